@@ -1,0 +1,211 @@
+#include "engine/app/App.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/app/InputScript.hpp"
+#include "engine/app/Report.hpp"
+#include "engine/content/Paths.hpp"
+#include "engine/content/SceneFile.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Services.hpp"
+#include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/render/RenderSystem.hpp"
+
+namespace leap {
+namespace {
+std::vector<std::function<void(World&, const AppOptions&)>>& startupHooks() {
+  static std::vector<std::function<void(World&, const AppOptions&)>> h;
+  return h;
+}
+std::vector<std::function<void(World&)>>& shutdownHooks() {
+  static std::vector<std::function<void(World&)>> h;
+  return h;
+}
+
+bool keyAction(SDL_Keycode key, Action& out) {
+  switch (key) {
+    case SDLK_LEFT: case SDLK_a: out = Action::Left; return true;
+    case SDLK_RIGHT: case SDLK_d: out = Action::Right; return true;
+    case SDLK_SPACE: case SDLK_w: case SDLK_UP: out = Action::Jump; return true;
+    case SDLK_x: case SDLK_j: case SDLK_LCTRL: case SDLK_RCTRL: out = Action::Fire; return true;
+    case SDLK_ESCAPE: case SDLK_AC_BACK: out = Action::Back; return true;
+    default: return false;
+  }
+}
+
+struct SdlSession {
+  bool ok = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::unique_ptr<Graphics> graphics;
+  ~SdlSession() {
+    Graphics::setCurrent(nullptr);
+    graphics.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    IMG_Quit();
+    SDL_Quit();
+  }
+};
+}  // namespace
+
+void App::addStartupHook(std::function<void(World&, const AppOptions&)> hook) {
+  startupHooks().push_back(std::move(hook));
+}
+void App::addShutdownHook(std::function<void(World&)> hook) { shutdownHooks().push_back(std::move(hook)); }
+
+int App::run() {
+  const AppOptions& o = options_;
+  InputScript script;
+  if (!o.inputScript.empty()) {
+    std::string error;
+    if (!script.load(o.inputScript, error)) {
+      logError(error);
+      return 2;
+    }
+  }
+  if (!o.dataDir.empty()) Paths::setDataDir(o.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(Paths::dataDir(), ec);
+  if (ec) {
+    logError("cannot create the data folder '", Paths::dataDir(), "': ", ec.message());
+    return 2;
+  }
+  Log::setFile(Paths::dataDir() + "/leapling.log");
+  if (o.seed) Random::seed(*o.seed);
+
+  if (o.headless) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SdlSession sdl;
+  const Uint32 subsystems = o.headless ? (SDL_INIT_EVENTS | SDL_INIT_TIMER)
+                                       : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER);
+  if (SDL_Init(subsystems) != 0) {
+    logError("SDL could not start: ", SDL_GetError());
+    return 1;
+  }
+  IMG_Init(IMG_INIT_PNG);
+  if (o.headless) {
+    sdl.graphics.reset(Graphics::createOffscreen(o.width, o.height));
+    if (!sdl.graphics) return 1;
+  } else {
+    sdl.window = SDL_CreateWindow("Leapling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!sdl.window) {
+      logError("cannot open a window: ", SDL_GetError(), " (use --headless on a machine without a display)");
+      return 1;
+    }
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl.renderer) {
+      logError("cannot create a renderer: ", SDL_GetError());
+      return 1;
+    }
+    SDL_SetRenderDrawBlendMode(sdl.renderer, SDL_BLENDMODE_BLEND);
+    sdl.graphics = std::make_unique<Graphics>(sdl.renderer, sdl.window, nullptr);
+  }
+  Graphics::setCurrent(sdl.graphics.get());
+
+  int exitCode = 0;
+  {
+    World world;
+    world.system<InputSystem>();
+    world.system<RenderSystem>();
+    Input::reset();
+    if (!installContent(world)) return 1;
+    for (auto& hook : startupHooks()) hook(world, o);
+    int start = 0;
+    if (!o.scene.empty()) {
+      start = world.buildIndexOf(o.scene);
+      if (start < 0) {
+        logError("unknown scene '", o.scene, "'");
+        return 2;
+      }
+    }
+    if (!world.loadSceneNow(start)) return 1;
+
+    const long long frames = o.frames >= 0 ? o.frames : (o.headless ? 60 : -1);
+    bool running = true;
+    bool paused = false;
+    uint64_t frame = 0;
+    auto last = std::chrono::steady_clock::now();
+    while (running && (frames < 0 || static_cast<long long>(frame) < frames)) {
+      SDL_Event e;
+      while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+          case SDL_QUIT: running = false; break;
+          case SDL_KEYDOWN:
+          case SDL_KEYUP: {
+            Action a;
+            if (!e.key.repeat && keyAction(e.key.keysym.sym, a)) Input::feed(a, e.type == SDL_KEYDOWN);
+            break;
+          }
+          case SDL_MOUSEBUTTONDOWN:
+          case SDL_MOUSEBUTTONUP: {
+            if (e.button.button != SDL_BUTTON_LEFT) break;
+            int ww = 1, wh = 1;
+            if (sdl.window) SDL_GetWindowSize(sdl.window, &ww, &wh);
+            const float sx = static_cast<float>(sdl.graphics->width()) / static_cast<float>(ww);
+            const float sy = static_cast<float>(sdl.graphics->height()) / static_cast<float>(wh);
+            const Vec2 p{e.button.x * sx, e.button.y * sy};
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            Input::feedPointer({down ? PointerEvent::Type::Down : PointerEvent::Type::Up, p});
+            if (!down) Input::feedPointer({PointerEvent::Type::Click, p});
+            break;
+          }
+          case SDL_WINDOWEVENT: {
+            const auto ev = e.window.event;
+            const bool goAway = ev == SDL_WINDOWEVENT_MINIMIZED || ev == SDL_WINDOWEVENT_FOCUS_LOST;
+            const bool comeBack = ev == SDL_WINDOWEVENT_RESTORED || ev == SDL_WINDOWEVENT_FOCUS_GAINED;
+            // Only changes are sent, so the start-up focus event never pauses the game.
+            if (goAway && !paused) {
+              paused = true;
+              world.sendApplicationPause(true);
+            } else if (comeBack && paused) {
+              paused = false;
+              world.sendApplicationPause(false);
+            }
+            break;
+          }
+          default: break;
+        }
+      }
+      if (!running) break;
+      script.apply(frame);
+      float dt = o.frameTime;
+      if (!o.headless) {
+        const auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+      }
+      world.frame(dt);
+      ++frame;
+      const bool lastFrame = frames >= 0 && static_cast<long long>(frame) >= frames;
+      if (lastFrame && !o.screenshot.empty() && !sdl.graphics->screenshot(o.screenshot)) exitCode = 2;
+      sdl.graphics->present();
+      if (!o.headless && world.time().targetFrameRate > 0) {
+        const auto budget = std::chrono::duration<double>(1.0 / world.time().targetFrameRate);
+        const auto spent = std::chrono::steady_clock::now() - last;
+        if (spent < budget) std::this_thread::sleep_for(budget - spent);
+      }
+    }
+    if (!o.screenshot.empty() && frames < 0 && !sdl.graphics->screenshot(o.screenshot)) exitCode = 2;
+    for (auto& hook : shutdownHooks()) hook(world);
+    if (!o.report.empty() && !Report::write(world, o.report)) exitCode = 2;
+  }
+  return exitCode;
+}
+
+}  // namespace leap

@@ -1,0 +1,77 @@
+#include "engine/app/InputScript.hpp"
+
+#include <fstream>
+#include <sstream>
+
+namespace leap {
+
+bool InputScript::parse(const std::string& text, std::string& error) {
+  events_.clear();
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::string frameText, what;
+    if (!(words >> frameText)) continue;
+    auto bad = [&](const std::string& why) {
+      error = "input script line " + std::to_string(number) + ": " + why;
+      events_.clear();
+      return false;
+    };
+    if (frameText.find_first_not_of("0123456789") != std::string::npos || frameText.size() > 12)
+      return bad("expected a frame number, got '" + frameText + "'");
+    const uint64_t frame = std::stoull(frameText);
+    if (!(words >> what)) return bad("missing action");
+    ScriptedInput e;
+    if (what == "click") {
+      float x = 0, y = 0;
+      if (!(words >> x >> y)) return bad("click needs <x> <y>");
+      e.kind = ScriptedInput::Kind::Click;
+      e.position = {x, y};
+    } else {
+      if (!Input::parseAction(what, e.action) || e.action == Action::Count)
+        return bad("unknown action '" + what + "' (left, right, jump, fire, back, click)");
+      std::string state;
+      if (!(words >> state) || (state != "down" && state != "up")) return bad("expected down or up");
+      e.down = state == "down";
+    }
+    std::string extra;
+    if (words >> extra) return bad("unexpected '" + extra + "'");
+    events_[frame].push_back(e);
+  }
+  return true;
+}
+
+bool InputScript::load(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot read input script '" + path + "'";
+    return false;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return parse(buffer.str(), error);
+}
+
+void InputScript::apply(uint64_t frame) const {
+  auto it = events_.find(frame);
+  if (it == events_.end()) return;
+  for (const ScriptedInput& e : it->second) {
+    if (e.kind == ScriptedInput::Kind::Click) {
+      Input::feedPointer({PointerEvent::Type::Down, e.position});
+      Input::feedPointer({PointerEvent::Type::Up, e.position});
+      Input::feedPointer({PointerEvent::Type::Click, e.position});
+    } else {
+      Input::feed(e.action, e.down);
+    }
+  }
+}
+
+long long InputScript::lastFrame() const {
+  return events_.empty() ? -1 : static_cast<long long>(events_.rbegin()->first);
+}
+
+}  // namespace leap

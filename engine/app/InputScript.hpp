@@ -1,0 +1,35 @@
+#pragma once
+// Timed input for headless play: one event a line, "<frame> <action> down|up" or "<frame> click <x> <y>".
+// Frame 0 is the first frame of the run; '#' starts a comment.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/input/Input.hpp"
+
+namespace leap {
+
+struct ScriptedInput {
+  enum class Kind { Button, Click };
+  Kind kind = Kind::Button;
+  Action action = Action::Left;
+  bool down = false;
+  Vec2 position{};
+};
+
+class InputScript {
+ public:
+  // Parses a script; false with a message naming the line on a malformed one.
+  bool parse(const std::string& text, std::string& error);
+  bool load(const std::string& path, std::string& error);
+  // Feeds the events of this frame into the input layer.
+  void apply(uint64_t frame) const;
+  // The last frame that has an event (-1 when empty).
+  long long lastFrame() const;
+
+ private:
+  std::map<uint64_t, std::vector<ScriptedInput>> events_;
+};
+
+}  // namespace leap

@@ -1,0 +1,469 @@
+#include "engine/content/SceneFile.hpp"
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sstream>
+
+#include "engine/content/Paths.hpp"
+#include "engine/core/Layers.hpp"
+#include "engine/core/Log.hpp"
+
+namespace leap {
+
+std::string ContentError::message() const {
+  std::string m = file;
+  if (!where.empty()) m += " at " + where;
+  return m + ": " + reason;
+}
+
+// ---------------- cache ----------------
+
+namespace ContentCache {
+namespace {
+std::mutex gMutex;
+std::map<std::string, std::shared_ptr<const json>>& cache() {
+  static std::map<std::string, std::shared_ptr<const json>> c;
+  return c;
+}
+}  // namespace
+
+std::shared_ptr<const json> loadJson(const std::string& relativePath, ContentError* error) {
+  {
+    std::lock_guard lock(gMutex);
+    auto it = cache().find(relativePath);
+    if (it != cache().end()) return it->second;
+  }
+  auto fail = [&](const std::string& reason, const std::string& where = "") -> std::shared_ptr<const json> {
+    if (error) *error = {relativePath, where, reason};
+    return nullptr;
+  };
+  auto full = Paths::content(relativePath);
+  if (!full) return fail("not a path inside the content folder");
+  std::ifstream in(*full, std::ios::binary);
+  if (!in) return fail("cannot be read");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  auto doc = std::make_shared<json>();
+  try {
+    *doc = json::parse(buffer.str());
+  } catch (const json::parse_error& e) {
+    return fail(std::string("bad JSON: ") + e.what(), "byte " + std::to_string(e.byte));
+  }
+  std::lock_guard lock(gMutex);
+  cache()[relativePath] = doc;
+  return doc;
+}
+
+void clear() {
+  std::lock_guard lock(gMutex);
+  cache().clear();
+}
+}  // namespace ContentCache
+
+// ---------------- prefab fields ----------------
+
+std::string Prefab::pathFor(const std::string& name) {
+  if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) return name;
+  return "prefabs/" + name + ".json";
+}
+
+void FieldCodec<Prefab>::read(const json& j, Prefab& v, FieldContext& c) {
+  if (j.is_null()) {
+    v.path.clear();
+    return;
+  }
+  if (!j.is_string()) c.fail("expected a prefab name");
+  const std::string path = Prefab::pathFor(j.get<std::string>());
+  ContentError err;
+  if (!ContentCache::loadJson(path, &err)) c.fail("prefab '" + j.get<std::string>() + "': " + err.message());
+  v.path = path;
+}
+
+// ---------------- building ----------------
+
+namespace {
+
+struct BuildError {
+  std::string file, where, reason;
+};
+
+// One file's worth of objects: its top-level objects by name and the references waiting for them.
+struct Scope {
+  std::string file;
+  std::vector<GameObject*> roots;
+  FieldContext ctx;
+};
+
+const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer",     "active",   "position", "rotation",
+                                           "scale",    "components", "children", "prefab",   "overrides", "comment"};
+
+class Builder {
+ public:
+  Builder(World& w, Scene* scene) : world_(w), scene_(scene) {}
+
+  Scope& newScope(const std::string& file) {
+    scopes_.push_back(std::make_unique<Scope>());
+    Scope* s = scopes_.back().get();
+    s->file = file;
+    s->ctx.file = file;
+    s->ctx.resolveObject = [s](const std::string& path) -> GameObject* {
+      const size_t slash = path.find('/');
+      const std::string first = path.substr(0, slash);
+      for (GameObject* r : s->roots) {
+        if (r->name() != first || r->destroyed()) continue;
+        if (slash == std::string::npos) return r;
+        if (Transform* t = r->transform().find(path.substr(slash + 1))) return &t->gameObject();
+      }
+      return nullptr;
+    };
+    return *s;
+  }
+
+  GameObject* build(const json& spec, Transform* parent, Scope& scope, const std::string& at, int depth) {
+    if (depth > 32) fail(scope, at, "prefabs nest too deeply (a prefab that contains itself?)");
+    if (!spec.is_object()) fail(scope, at, "expected an object description");
+    for (auto& [key, value] : spec.items())
+      if (!kObjectKeys.count(key)) fail(scope, at + "/" + key, "unknown object key '" + key + "'");
+    GameObject* o = spec.contains("prefab") ? buildPrefabInstance(spec, parent, scope, at, depth)
+                                            : buildPlain(spec, parent, scope, at, depth);
+    return o;
+  }
+
+  void finish() {
+    for (auto& s : scopes_) {
+      for (auto& d : s->ctx.deferred) {
+        try {
+          d();
+        } catch (const LoadError& e) {
+          throw BuildError{s->file, e.where, e.what()};
+        }
+      }
+      s->ctx.deferred.clear();
+    }
+  }
+
+  std::vector<GameObject*> created;  // top-level objects made, for clean-up on failure
+
+ private:
+  [[noreturn]] static void fail(const Scope& scope, const std::string& where, const std::string& reason) {
+    throw BuildError{scope.file, where, reason};
+  }
+
+  GameObject* newObject(const std::string& name, Transform* parent) {
+    GameObject* o = world_.createDormant(name, parent ? parent->gameObject().scene() : scene_);
+    if (parent) o->transform().setParent(parent, false);
+    else created.push_back(o);
+    return o;
+  }
+
+  void applyCommon(GameObject& o, const json& spec, Scope& scope, const std::string& at) {
+    auto str = [&](const char* key) -> std::string {
+      if (!spec[key].is_string()) fail(scope, at + "/" + key, std::string("expected a string"));
+      return spec[key].get<std::string>();
+    };
+    if (spec.contains("name")) o.setName(str("name"));
+    if (spec.contains("tag")) o.setTag(str("tag"));
+    if (spec.contains("layer")) {
+      const json& l = spec["layer"];
+      int index = -1;
+      if (l.is_number_integer()) index = l.get<int>();
+      else if (l.is_string()) index = Layers::index(l.get<std::string>());
+      if (index < 0 || index >= Layers::kCount) fail(scope, at + "/layer", "unknown layer " + l.dump());
+      o.setLayer(index);
+    }
+    if (spec.contains("active")) {
+      if (!spec["active"].is_boolean()) fail(scope, at + "/active", "expected a bool");
+      o.SetActive(spec["active"].get<bool>());
+    }
+    FieldContext& c = scope.ctx;
+    try {
+      if (spec.contains("position")) {
+        Vec3 p;
+        c.path = at + "/position";
+        FieldCodec<Vec3>::read(spec["position"], p, c);
+        o.transform().setLocalPosition(p);
+      }
+      if (spec.contains("rotation")) {
+        c.path = at + "/rotation";
+        Vec3 e;
+        if (spec["rotation"].is_number()) e = {0, 0, spec["rotation"].get<float>()};
+        else FieldCodec<Vec3>::read(spec["rotation"], e, c);
+        o.transform().setLocalEulerAngles(e);
+      }
+      if (spec.contains("scale")) {
+        c.path = at + "/scale";
+        Vec3 s{1, 1, 1};
+        if (spec["scale"].is_array() && spec["scale"].size() == 2) {
+          Vec2 s2;
+          FieldCodec<Vec2>::read(spec["scale"], s2, c);
+          s = {s2.x, s2.y, 1};
+        } else {
+          FieldCodec<Vec3>::read(spec["scale"], s, c);
+        }
+        o.transform().setLocalScale(s);
+      }
+    } catch (const LoadError& e) {
+      fail(scope, e.where, e.what());
+    }
+  }
+
+  void setFields(Component& comp, const json& fields, Scope& fieldScope, const std::string& at, bool skipReserved) {
+    for (auto& [key, value] : fields.items()) {
+      if (skipReserved && (key == "type" || key == "enabled" || key == "comment")) continue;
+      if (key == "enabled") {
+        if (!value.is_boolean()) fail(fieldScope, at + "/enabled", "expected a bool");
+        comp.setEnabled(value.get<bool>());
+        continue;
+      }
+      auto* reader = Registry::get().findField(comp.typeName(), key);
+      if (!reader) fail(fieldScope, at + "/" + key, std::string("unknown field '") + key + "' of " + comp.typeName());
+      fieldScope.ctx.path = at + "/" + key;
+      try {
+        (*reader)(comp, value, fieldScope.ctx);
+      } catch (const LoadError& e) {
+        fail(fieldScope, e.where, e.what());
+      } catch (const json::exception& e) {
+        fail(fieldScope, at + "/" + key, e.what());
+      }
+    }
+  }
+
+  GameObject* buildPlain(const json& spec, Transform* parent, Scope& scope, const std::string& at, int depth) {
+    std::string name = "GameObject";
+    if (spec.contains("name") && spec["name"].is_string()) name = spec["name"].get<std::string>();
+    GameObject* o = newObject(name, parent);
+    if (!parent) scope.roots.push_back(o);
+    applyCommon(*o, spec, scope, at);
+    if (spec.contains("components")) {
+      const json& list = spec["components"];
+      if (!list.is_array()) fail(scope, at + "/components", "expected a list");
+      for (size_t i = 0; i < list.size(); ++i) {
+        const std::string cat = at + "/components/" + std::to_string(i);
+        const json& cs = list[i];
+        if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string())
+          fail(scope, cat, "expected {\"type\": name, ...}");
+        const std::string type = cs["type"].get<std::string>();
+        auto comp = Registry::get().create(type);
+        if (!comp) fail(scope, cat + "/type", "unknown component type '" + type + "'");
+        Component* c = o->addComponent(std::move(comp));
+        if (cs.contains("enabled")) {
+          if (!cs["enabled"].is_boolean()) fail(scope, cat + "/enabled", "expected a bool");
+          c->setEnabled(cs["enabled"].get<bool>());
+        }
+        setFields(*c, cs, scope, cat, true);
+      }
+    }
+    buildChildren(spec, *o, scope, at, depth);
+    return o;
+  }
+
+  void buildChildren(const json& spec, GameObject& o, Scope& scope, const std::string& at, int depth) {
+    if (!spec.contains("children")) return;
+    const json& kids = spec["children"];
+    if (!kids.is_array()) fail(scope, at + "/children", "expected a list");
+    for (size_t i = 0; i < kids.size(); ++i)
+      build(kids[i], &o.transform(), scope, at + "/children/" + std::to_string(i), depth);
+  }
+
+  GameObject* buildPrefabInstance(const json& spec, Transform* parent, Scope& scope, const std::string& at,
+                                  int depth) {
+    if (!spec["prefab"].is_string()) fail(scope, at + "/prefab", "expected a prefab name");
+    const std::string path = Prefab::pathFor(spec["prefab"].get<std::string>());
+    ContentError err;
+    auto doc = ContentCache::loadJson(path, &err);
+    if (!doc) fail(scope, at + "/prefab", "prefab '" + spec["prefab"].get<std::string>() + "': " + err.message());
+    if (!doc->is_object() || !doc->contains("root")) throw BuildError{path, "", "a prefab needs a \"root\" object"};
+    Scope& inner = newScope(path);
+    GameObject* o = build((*doc)["root"], parent, inner, "/root", depth + 1);
+    if (!parent) {
+      scope.roots.push_back(o);
+    }
+    applyCommon(*o, spec, scope, at);
+    if (spec.contains("overrides")) {
+      const json& ov = spec["overrides"];
+      if (!ov.is_object()) fail(scope, at + "/overrides", "expected an object");
+      for (auto& [key, fields] : ov.items()) {
+        const std::string oat = at + "/overrides/" + key;
+        const size_t colon = key.rfind(':');
+        const std::string childPath = colon == std::string::npos ? "" : key.substr(0, colon);
+        const std::string type = colon == std::string::npos ? key : key.substr(colon + 1);
+        GameObject* target = o;
+        if (!childPath.empty()) {
+          Transform* t = o->transform().find(childPath);
+          if (!t) fail(scope, oat, "the prefab has no child '" + childPath + "'");
+          target = &t->gameObject();
+        }
+        Component* comp = nullptr;
+        for (auto& c : target->components())
+          if (Registry::get().isA(c->typeName(), type)) {
+            comp = c.get();
+            break;
+          }
+        if (!comp) fail(scope, oat, "'" + target->name() + "' has no component " + type);
+        if (!fields.is_object()) fail(scope, oat, "expected an object of field values");
+        setFields(*comp, fields, scope, oat, false);
+      }
+    }
+    buildChildren(spec, *o, scope, at, depth);
+    return o;
+  }
+
+  World& world_;
+  Scene* scene_;
+  std::vector<std::unique_ptr<Scope>> scopes_;
+};
+
+bool reportFailure(World& world, Builder& b, const BuildError& e, ContentError* error) {
+  for (GameObject* o : b.created)
+    if (!o->destroyed()) world.discardDormant(*o);
+  ContentError ce{e.file, e.where, e.reason};
+  logError("content error: ", ce.message());
+  if (error) *error = ce;
+  return false;
+}
+
+}  // namespace
+
+bool buildSceneJson(World& world, Scene& scene, const json& doc, const std::string& fileName, ContentError* error) {
+  Builder b(world, &scene);
+  try {
+    Scope& scope = b.newScope(fileName);
+    if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+      throw BuildError{fileName, "", "a scene needs an \"objects\" list"};
+    const json& list = doc["objects"];
+    for (size_t i = 0; i < list.size(); ++i) b.build(list[i], nullptr, scope, "/objects/" + std::to_string(i), 0);
+    b.finish();
+  } catch (const BuildError& e) {
+    return reportFailure(world, b, e, error);
+  }
+  return true;
+}
+
+bool buildSceneFile(World& world, Scene& scene, const std::string& relativePath, ContentError* error) {
+  ContentError err;
+  auto doc = ContentCache::loadJson(relativePath, &err);
+  if (!doc) {
+    logError("content error: ", err.message());
+    if (error) *error = err;
+    return false;
+  }
+  return buildSceneJson(world, scene, *doc, relativePath, error);
+}
+
+namespace {
+void place(GameObject& o, Vec3 position, Vec3 euler, Transform* parent) {
+  if (parent) o.transform().setParent(parent, false);
+  o.transform().setPosition(position);
+  o.transform().setEulerAngles(euler);
+}
+}  // namespace
+
+GameObject* Instantiate(const Prefab& prefab, Vec3 position, Vec3 eulerAngles, Transform* parent) {
+  World& world = World::current();
+  if (!prefab.valid()) {
+    logError("Instantiate: no prefab given");
+    return nullptr;
+  }
+  ContentError err;
+  auto doc = ContentCache::loadJson(prefab.path, &err);
+  if (!doc) {
+    logError("content error: ", err.message());
+    return nullptr;
+  }
+  Scene* scene = parent ? parent->gameObject().scene() : world.activeScene();
+  Builder b(world, scene);
+  GameObject* root = nullptr;
+  try {
+    if (!doc->is_object() || !doc->contains("root")) throw BuildError{prefab.path, "", "a prefab needs a \"root\" object"};
+    Scope& scope = b.newScope(prefab.path);
+    root = b.build((*doc)["root"], nullptr, scope, "/root", 0);
+    b.finish();
+  } catch (const BuildError& e) {
+    reportFailure(world, b, e, nullptr);
+    return nullptr;
+  }
+  place(*root, position, eulerAngles, parent);
+  world.goLive(*root);
+  return root;
+}
+
+GameObject* Instantiate(const std::string& prefabName, Vec3 position, Vec3 eulerAngles, Transform* parent) {
+  return Instantiate(Prefab{Prefab::pathFor(prefabName)}, position, eulerAngles, parent);
+}
+
+namespace {
+GameObject* cloneTree(World& world, GameObject& src, Scene* scene, Transform* parent, bool& ok) {
+  GameObject* o = world.createDormant(src.name(), scene);
+  if (parent) o->transform().setParent(parent, false);
+  o->setTag(src.tag());
+  o->setLayer(src.layer());
+  o->SetActive(src.activeSelf());
+  o->transform().setLocalPosition(src.transform().localPosition());
+  o->transform().setLocalEulerAngles(src.transform().localEulerAngles());
+  o->transform().setLocalScale(src.transform().localScale());
+  for (auto& c : src.components()) {
+    const TypeInfo* t = Registry::get().find(c->typeName());
+    if (!t || !t->clone) {
+      logError("Instantiate: component ", c->typeName(), " of '", src.name(), "' cannot be copied");
+      ok = false;
+      continue;
+    }
+    o->addComponent(t->clone(*c));
+  }
+  for (Transform* child : src.transform().children()) cloneTree(world, child->gameObject(), scene, &o->transform(), ok);
+  return o;
+}
+}  // namespace
+
+GameObject* Instantiate(GameObject& original, Vec3 position, Vec3 eulerAngles, Transform* parent) {
+  World& world = World::current();
+  Scene* scene = parent ? parent->gameObject().scene() : world.activeScene();
+  bool ok = true;
+  GameObject* root = cloneTree(world, original, scene, nullptr, ok);
+  if (!ok) {
+    world.discardDormant(*root);
+    return nullptr;
+  }
+  root->setName(original.name() + "(Clone)");
+  place(*root, position, eulerAngles, parent);
+  world.goLive(*root);
+  return root;
+}
+
+bool installContent(World& world, ContentError* error) {
+  ContentError err;
+  if (auto layers = ContentCache::loadJson("settings/layers.json", &err)) {
+    if (layers->contains("layers") && (*layers)["layers"].is_object()) {
+      for (auto& [index, name] : (*layers)["layers"].items()) {
+        int i = -1;
+        try {
+          i = std::stoi(index);
+        } catch (...) {
+        }
+        if (!name.is_string() || !Layers::define(i, name.get<std::string>()))
+          logError("content error: settings/layers.json: bad layer entry '", index, "'");
+      }
+    }
+  }
+  auto doc = ContentCache::loadJson("scenes/build.json", &err);
+  auto fail = [&](ContentError e) {
+    logError("content error: ", e.message());
+    if (error) *error = e;
+    return false;
+  };
+  if (!doc) return fail(err);
+  if (!doc->contains("scenes") || !(*doc)["scenes"].is_array() || (*doc)["scenes"].empty())
+    return fail({"scenes/build.json", "/scenes", "expected a non-empty list of scene names"});
+  std::vector<SceneInfo> list;
+  for (auto& s : (*doc)["scenes"]) {
+    if (!s.is_string()) return fail({"scenes/build.json", "/scenes", "scene names must be strings"});
+    list.push_back({s.get<std::string>(), "scenes/" + s.get<std::string>() + ".json"});
+  }
+  world.setBuildList(std::move(list));
+  world.setSceneFileLoader([](World& w, Scene& s, const std::string& path) { return buildSceneFile(w, s, path); });
+  return true;
+}
+
+}  // namespace leap

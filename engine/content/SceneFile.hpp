@@ -1,0 +1,66 @@
+#pragma once
+// JSON scenes and prefabs: building object trees from files, and Instantiate.
+//
+// A scene file is {"objects": [object...]}; a prefab file is {"root": object}. An object:
+//   {"name": "Hero", "tag": "Player", "layer": "Player", "active": true,
+//    "position": [x, y(, z)], "rotation": z-degrees or [x, y, z], "scale": [x, y(, z)],
+//    "components": [{"type": "Player", "enabled": true, "<field>": value, ...}],
+//    "children": [object...]}
+// or a prefab instance: {"prefab": "Hero", "name": ..., "position": ..., "overrides": {"Child/Path:Type": {...}}}
+// (an override key without a path names a component of the instance root: "Type").
+// References: an object path in the same file, "Level/Hero", or {"ref": path, "component": "Type"}.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Registry.hpp"
+#include "engine/core/World.hpp"
+
+namespace leap {
+
+// A content problem: which file, where in it, and why.
+struct ContentError {
+  std::string file;
+  std::string where;
+  std::string reason;
+  std::string message() const;
+};
+
+namespace ContentCache {
+// The parsed JSON of a content-relative file, cached; null (and `error` filled) when unreadable or malformed.
+std::shared_ptr<const json> loadJson(const std::string& relativePath, ContentError* error = nullptr);
+void clear();
+}  // namespace ContentCache
+
+// A prefab named by content: "Hero" means prefabs/Hero.json; a name with ".json" is a content path.
+struct Prefab {
+  std::string path;
+  bool valid() const { return !path.empty(); }
+  static std::string pathFor(const std::string& name);
+};
+template <> struct FieldCodec<Prefab> {
+  static void read(const json& j, Prefab& v, FieldContext& c);
+};
+
+// Builds the objects of a scene file into `scene` as dormant trees (World::goLive makes them live).
+// False when the file is unusable; one error naming the file and place is logged and nothing is left behind.
+bool buildSceneFile(World& world, Scene& scene, const std::string& relativePath, ContentError* error = nullptr);
+// Builds objects from an in-memory document (tests, tools); `fileName` names it in errors.
+bool buildSceneJson(World& world, Scene& scene, const json& doc, const std::string& fileName,
+                    ContentError* error = nullptr);
+
+// Creates a live copy of a prefab at a world position and turn under `parent` (null: a root of the active
+// scene). Null (logged) when the prefab cannot be built.
+GameObject* Instantiate(const Prefab& prefab, Vec3 position, Vec3 eulerAngles = {}, Transform* parent = nullptr);
+GameObject* Instantiate(const std::string& prefabName, Vec3 position, Vec3 eulerAngles = {},
+                        Transform* parent = nullptr);
+// Creates a live copy of an existing object and its children (components copied by their copy constructors).
+// References inside the copy still point at the original's objects. Null when a component cannot be copied.
+GameObject* Instantiate(GameObject& original, Vec3 position, Vec3 eulerAngles = {}, Transform* parent = nullptr);
+
+// Reads content/scenes/build.json ({"scenes": ["Name", ...]}, each at scenes/<Name>.json) and
+// content/settings/layers.json, installs the scene file loader. False (logged) when the build list is unusable.
+bool installContent(World& world, ContentError* error = nullptr);
+
+}  // namespace leap

@@ -1,0 +1,79 @@
+#include "engine/input/Input.hpp"
+
+#include <array>
+
+namespace leap::Input {
+namespace {
+constexpr size_t kCount = static_cast<size_t>(Action::Count);
+struct State {
+  std::array<bool, kCount> raw{};       // device state
+  std::array<bool, kCount> pressed{};   // went down since the last frame
+  std::array<bool, kCount> released{};  // went up since the last frame
+  std::array<bool, kCount> held{};
+  std::array<bool, kCount> down{};
+  std::array<bool, kCount> up{};
+  std::array<bool, kCount> cleared{};
+  std::vector<PointerEvent> queued, frame;
+  Vec2 pointer{};
+};
+State& s() {
+  static State st;
+  return st;
+}
+size_t idx(Action a) { return static_cast<size_t>(a); }
+constexpr const char* kNames[] = {"left", "right", "jump", "fire", "back"};
+}  // namespace
+
+bool getButton(Action a) { return s().held[idx(a)]; }
+bool getButtonDown(Action a) { return s().down[idx(a)]; }
+bool getButtonUp(Action a) { return s().up[idx(a)]; }
+
+void clearButton(Action a) {
+  const size_t i = idx(a);
+  s().cleared[i] = true;
+  s().held[i] = s().down[i] = false;
+}
+
+void feed(Action a, bool down) {
+  const size_t i = idx(a);
+  if (down && !s().raw[i]) s().pressed[i] = true;
+  if (!down && s().raw[i]) s().released[i] = true;
+  s().raw[i] = down;
+}
+
+void feedPointer(PointerEvent e) {
+  s().queued.push_back(e);
+  s().pointer = e.position;
+}
+
+const std::vector<PointerEvent>& pointerEvents() { return s().frame; }
+Vec2 pointerPosition() { return s().pointer; }
+
+bool parseAction(const std::string& name, Action& out) {
+  for (size_t i = 0; i < kCount; ++i)
+    if (name == kNames[i]) {
+      out = static_cast<Action>(i);
+      return true;
+    }
+  return false;
+}
+const char* actionName(Action a) { return kNames[idx(a)]; }
+
+void reset() { s() = State{}; }
+
+void newFrame() {
+  State& st = s();
+  for (size_t i = 0; i < kCount; ++i) {
+    const bool wasHeld = st.held[i];
+    if (st.pressed[i]) st.cleared[i] = false;  // a new press lifts a clear
+    // A press and release inside one frame still reads as held for that frame.
+    st.held[i] = (st.raw[i] || st.pressed[i]) && !st.cleared[i];
+    st.down[i] = st.pressed[i];
+    st.up[i] = wasHeld && !st.held[i];
+    st.pressed[i] = st.released[i] = false;
+  }
+  st.frame.swap(st.queued);
+  st.queued.clear();
+}
+
+}  // namespace leap::Input

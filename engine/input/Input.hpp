@@ -1,0 +1,48 @@
+#pragma once
+// The game's four action buttons, the back key and pointer events, from whatever device was used.
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/World.hpp"
+
+namespace leap {
+
+enum class Action { Left = 0, Right, Jump, Fire, Back, Count };
+
+struct PointerEvent {
+  enum class Type { Down, Up, Click };
+  Type type;
+  Vec2 position;  // screen pixels, origin top-left
+};
+
+namespace Input {
+// Held down now.
+bool getButton(Action a);
+// Went down / up this frame.
+bool getButtonDown(Action a);
+bool getButtonUp(Action a);
+// Keeps the button released until it is pressed again (holding jump then asks for one jump).
+void clearButton(Action a);
+// Raw feed from devices and input scripts; takes effect at the next frame's input phase.
+void feed(Action a, bool down);
+void feedPointer(PointerEvent e);
+// This frame's pointer events, in order.
+const std::vector<PointerEvent>& pointerEvents();
+Vec2 pointerPosition();
+// "left", "right", "jump", "fire", "back".
+bool parseAction(const std::string& name, Action& out);
+const char* actionName(Action a);
+// Forgets every state (tests, scene tools).
+void reset();
+// Turns the fed events into this frame's states; the input system calls it once per frame.
+void newFrame();
+}  // namespace Input
+
+// Runs Input::newFrame in the frame's input phase.
+class InputSystem : public System {
+ public:
+  void input() override { Input::newFrame(); }
+};
+
+}  // namespace leap

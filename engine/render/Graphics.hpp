@@ -1,0 +1,49 @@
+#pragma once
+// The drawing surface: an SDL renderer on a window, or a software renderer on an offscreen surface (headless).
+#include <string>
+
+#include "engine/core/Math.hpp"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace leap {
+
+class Graphics {
+ public:
+  // Wraps a renderer; `offscreen` is the surface a software renderer draws to (null for a window).
+  Graphics(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* offscreen);
+  ~Graphics();
+  Graphics(const Graphics&) = delete;
+  Graphics& operator=(const Graphics&) = delete;
+
+  // The graphics the frame draws to, or null (tests without a screen).
+  static Graphics* current();
+  static void setCurrent(Graphics* g);
+  // An offscreen software graphics of this size (headless runs and tests). Null when SDL fails.
+  static Graphics* createOffscreen(int width, int height);
+
+  SDL_Renderer* renderer() const { return renderer_; }
+  int width() const;
+  int height() const;
+
+  void clear(Color c);
+  // Screen-pixel rectangle, origin top-left.
+  void fillRect(float x, float y, float w, float h, Color c);
+  void drawRect(float x, float y, float w, float h, Color c);
+  void drawLine(Vec2 a, Vec2 b, Color c);
+  void present();
+  // Writes what is on screen now to a PNG file; false (logged) on failure.
+  bool screenshot(const std::string& path);
+  // The colour of one pixel of the current frame (tests).
+  Color readPixel(int x, int y);
+
+ private:
+  SDL_Renderer* renderer_;
+  SDL_Window* window_;
+  SDL_Surface* offscreen_;
+  bool ownsOffscreen_ = false;
+};
+
+}  // namespace leap
