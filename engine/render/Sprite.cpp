@@ -1,0 +1,228 @@
+#include "engine/render/Sprite.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "engine/content/Paths.hpp"
+#include "engine/content/SceneFile.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/render/Graphics.hpp"
+
+namespace leap {
+namespace {
+std::mutex gMutex;
+std::map<std::string, std::weak_ptr<Texture>>& textureCache() {
+  static std::map<std::string, std::weak_ptr<Texture>> c;
+  return c;
+}
+std::map<std::string, std::shared_ptr<const SpriteAtlas>>& atlasCache() {
+  static std::map<std::string, std::shared_ptr<const SpriteAtlas>> c;
+  return c;
+}
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+}  // namespace
+
+Texture::~Texture() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
+  if (texture_ && owner_ == r) return texture_;
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = SDL_CreateTextureFromSurface(r, surface_);
+  owner_ = r;
+  if (!texture_) logError("cannot make a texture of '", path_, "': ", SDL_GetError());
+  else SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  return texture_;
+}
+
+Color Texture::pixel(int x, int y) const {
+  if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return Color::clear();
+  const Uint8* row = static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch;
+  Uint32 px = 0;
+  std::memcpy(&px, row + x * 4, 4);
+  Uint8 r, g, b, a;
+  SDL_GetRGBA(px, surface_->format, &r, &g, &b, &a);
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
+
+std::shared_ptr<Texture> Texture::load(const std::string& contentPath) {
+  std::lock_guard lock(gMutex);
+  if (auto it = textureCache().find(contentPath); it != textureCache().end())
+    if (auto t = it->second.lock()) return t;
+  auto full = Paths::content(contentPath);
+  if (!full) {
+    logError("image '", contentPath, "' is not inside the content folder");
+    return nullptr;
+  }
+  SDL_Surface* loaded = IMG_Load(full->c_str());
+  if (!loaded) {
+    logError("cannot read image '", contentPath, "': ", IMG_GetError());
+    return nullptr;
+  }
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgba) {
+    logError("cannot convert image '", contentPath, "': ", SDL_GetError());
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture>();
+  t->path_ = contentPath;
+  t->surface_ = rgba;
+  t->width_ = rgba->w;
+  t->height_ = rgba->h;
+  textureCache()[contentPath] = t;
+  return t;
+}
+
+void Texture::clearCache() {
+  std::lock_guard lock(gMutex);
+  textureCache().clear();
+  atlasCache().clear();
+}
+
+SpriteRef SpriteAtlas::frame(const std::string& name) const {
+  auto it = frames_.find(name);
+  return it == frames_.end() ? nullptr : it->second;
+}
+
+const SpriteClip* SpriteAtlas::clip(const std::string& name) const {
+  auto it = clips_.find(name);
+  return it == clips_.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<const SpriteAtlas> SpriteAtlas::load(const std::string& contentPath, std::string* error) {
+  {
+    std::lock_guard lock(gMutex);
+    if (auto it = atlasCache().find(contentPath); it != atlasCache().end()) return it->second;
+  }
+  auto fail = [&](const std::string& where, const std::string& why) -> std::shared_ptr<const SpriteAtlas> {
+    const std::string msg = contentPath + (where.empty() ? "" : " at " + where) + ": " + why;
+    logError("content error: ", msg);
+    if (error) *error = msg;
+    return nullptr;
+  };
+  ContentError ce;
+  auto doc = ContentCache::loadJson(contentPath, &ce);
+  if (!doc) return fail(ce.where, ce.reason);
+  const json& j = *doc;
+  if (!j.is_object() || !j.contains("image") || !j["image"].is_string()) return fail("/image", "expected the sheet's file name");
+  auto texture = Texture::load(folderOf(contentPath) + j["image"].get<std::string>());
+  if (!texture) return fail("/image", "the sheet cannot be read");
+  const float ppu = j.value("pixelsPerUnit", 16.0f);
+  if (!(ppu > 0)) return fail("/pixelsPerUnit", "must be positive");
+  auto atlas = std::make_shared<SpriteAtlas>();
+  atlas->path_ = contentPath;
+  if (j.contains("frames")) {
+    if (!j["frames"].is_object()) return fail("/frames", "expected an object of frames");
+    for (auto& [name, f] : j["frames"].items()) {
+      const std::string at = "/frames/" + name;
+      if (!f.is_object()) return fail(at, "expected a frame");
+      auto s = std::make_shared<Sprite>();
+      s->name = name;
+      s->texture = texture;
+      s->pixelsPerUnit = ppu;
+      try {
+        s->x = f.at("x").get<int>();
+        s->y = f.at("y").get<int>();
+        s->w = f.at("w").get<int>();
+        s->h = f.at("h").get<int>();
+        if (f.contains("pivot")) s->pivot = {f["pivot"].at(0).get<float>(), f["pivot"].at(1).get<float>()};
+      } catch (const json::exception& e) {
+        return fail(at, std::string("bad frame: ") + e.what());
+      }
+      if (s->w <= 0 || s->h <= 0 || s->x < 0 || s->y < 0 || s->x + s->w > texture->width() ||
+          s->y + s->h > texture->height())
+        return fail(at, "the frame lies outside the sheet");
+      atlas->frames_[name] = s;
+    }
+  }
+  if (j.contains("clips")) {
+    if (!j["clips"].is_object()) return fail("/clips", "expected an object of clips");
+    for (auto& [name, c] : j["clips"].items()) {
+      const std::string at = "/clips/" + name;
+      SpriteClip clip;
+      clip.name = name;
+      if (!c.is_object() || !c.contains("frames") || !c["frames"].is_array()) return fail(at, "expected a clip");
+      for (auto& fn : c["frames"]) {
+        if (!fn.is_string()) return fail(at + "/frames", "frame names must be strings");
+        auto s = atlas->frame(fn.get<std::string>());
+        if (!s) return fail(at + "/frames", "unknown frame '" + fn.get<std::string>() + "'");
+        clip.frames.push_back(s);
+      }
+      clip.fps = c.value("fps", 12.0f);
+      clip.loop = c.value("loop", true);
+      if (!(clip.fps > 0)) return fail(at + "/fps", "must be positive");
+      atlas->clips_[name] = std::move(clip);
+    }
+  }
+  std::lock_guard lock(gMutex);
+  atlasCache()[contentPath] = atlas;
+  return atlas;
+}
+
+SpriteRef loadSprite(const std::string& name, std::string* error) {
+  const size_t hash = name.find('#');
+  if (hash != std::string::npos) {
+    auto atlas = SpriteAtlas::load(name.substr(0, hash), error);
+    if (!atlas) return nullptr;
+    auto s = atlas->frame(name.substr(hash + 1));
+    if (!s) {
+      if (error) *error = "no frame '" + name.substr(hash + 1) + "' in " + name.substr(0, hash);
+      logError("content error: ", "no frame '", name.substr(hash + 1), "' in ", name.substr(0, hash));
+    }
+    return s;
+  }
+  auto texture = Texture::load(name);
+  if (!texture) {
+    if (error) *error = "cannot read image '" + name + "'";
+    return nullptr;
+  }
+  auto s = std::make_shared<Sprite>();
+  s->name = name;
+  s->texture = texture;
+  s->w = texture->width();
+  s->h = texture->height();
+  return s;
+}
+
+void FieldCodec<SpriteRef>::read(const json& j, SpriteRef& v, FieldContext& c) {
+  if (j.is_null()) {
+    v.reset();
+    return;
+  }
+  if (!j.is_string()) c.fail("expected a sprite name (\"atlas.json#frame\" or \"image.png\")");
+  std::string error;
+  v = loadSprite(j.get<std::string>(), &error);
+  if (!v) c.fail("sprite '" + j.get<std::string>() + "': " + error);
+}
+
+void drawSprite(Graphics& g, const Sprite& sprite, const SpriteDraw& how) {
+  if (!sprite.texture) return;
+  SDL_Texture* tex = sprite.texture->forRenderer(g.renderer());
+  if (!tex) return;
+  const float sx = how.pixelScale * std::fabs(how.scale.x), sy = how.pixelScale * std::fabs(how.scale.y);
+  const float w = sprite.w * sx, h = sprite.h * sy;
+  bool flipX = how.flipX != (how.scale.x < 0);
+  bool flipY = how.flipY != (how.scale.y < 0);
+  // The pivot measured from the drawn rectangle's top-left.
+  const float px = (flipX ? 1 - sprite.pivot.x : sprite.pivot.x) * w;
+  const float py = (flipY ? sprite.pivot.y : 1 - sprite.pivot.y) * h;
+  SDL_Rect src{sprite.x, sprite.y, sprite.w, sprite.h};
+  SDL_FRect dst{how.screen.x - px, how.screen.y - py, w, h};
+  SDL_FPoint center{px, py};
+  SDL_SetTextureColorMod(tex, how.tint.r8(), how.tint.g8(), how.tint.b8());
+  SDL_SetTextureAlphaMod(tex, how.tint.a8());
+  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(g.renderer(), tex, &src, &dst, -how.angle, &center, static_cast<SDL_RendererFlip>(flip));
+}
+
+}  // namespace leap
