@@ -379,8 +379,8 @@ bool Preferences::moveAside(const std::string& dir, const std::string& reason) {
       return false;
     }
   }
-  logError("Preferences: database ", base.string(), " ", reason, ". Moved it, its journal files and key file to ",
-           aside.string(), "*; nothing was deleted. Starting with default settings.");
+  logError("Preferences: database ", base.string(), " ", reason, ". Moved it (and its -wal, -shm) to ", aside.string(),
+           " and its key file to prefs.key.broken-", stamp, "; nothing was deleted. Starting with default settings.");
   return true;
 }
 
