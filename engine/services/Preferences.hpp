@@ -1,6 +1,7 @@
 #pragma once
 // The player's saved preferences: typed values under text keys in one SQLite file, obscured at rest under a
 // per-install key kept beside it. Every set is its own committed transaction, so a crash keeps what was set.
+// Main thread only: one instance per data directory, no locking of its own.
 #include <array>
 #include <cstdint>
 #include <memory>
