@@ -1,0 +1,99 @@
+#pragma once
+// The player's saved preferences: typed values under text keys in one SQLite file, obscured at rest under a
+// per-install key kept beside it. Every set is its own committed transaction, so a crash keeps what was set.
+// Main thread only: one instance per data directory, no locking of its own.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace leap {
+
+class Preferences {
+ public:
+  using Value = std::variant<int, float, std::string>;
+
+  // Opens dataDir/prefs.db with its key file dataDir/prefs.key, creating the directory and both files when needed.
+  // A database that is unreadable, corrupt or of another schema, or whose key is missing or wrong while it holds
+  // values, is renamed aside (never deleted) and an empty store is served. If the directory cannot be used at
+  // all, the store lives in memory for this run (persistent() is false). Never returns null.
+  static std::unique_ptr<Preferences> open(const std::string& dataDir);
+  ~Preferences();
+  Preferences(const Preferences&) = delete;
+  Preferences& operator=(const Preferences&) = delete;
+
+  // True when the key holds a readable value of any type.
+  bool hasKey(const std::string& key) const;
+  // The int under key; fallback when missing, unreadable or stored with another type.
+  int getInt(const std::string& key, int fallback = 0) const;
+  // The float under key; fallback when missing, unreadable or stored with another type.
+  float getFloat(const std::string& key, float fallback = 0.0f) const;
+  // The string under key; fallback when missing, unreadable or stored with another type.
+  std::string getString(const std::string& key, std::string fallback = "") const;
+  // Stores value under key (replacing any value of any type); durable when the call returns.
+  void setInt(const std::string& key, int value);
+  // Stores value under key (replacing any value of any type); durable when the call returns.
+  void setFloat(const std::string& key, float value);
+  // Stores value under key (replacing any value of any type); durable when the call returns.
+  void setString(const std::string& key, const std::string& value);
+  // Removes key; nothing happens when it is absent.
+  void deleteKey(const std::string& key);
+  // Removes every key; the key file and database stay.
+  void deleteAll();
+  // Commit point for callers that save after changes; every set is already durable, so this costs nothing.
+  void save();
+  // Every readable key with its typed value, sorted by key.
+  std::vector<std::pair<std::string, Value>> all() const;
+
+  // False when the store fell back to memory because its files could not be used.
+  bool persistent() const { return persistent_; }
+  // Path of the database file ("" when in memory).
+  const std::string& databasePath() const { return dbPath_; }
+
+  // The device's language from LC_ALL, LC_MESSAGES, then LANG, as a system-language number
+  // (English 10, French 14, German 15, Japanese 22, Korean 23, Portuguese 28, Russian 30, Spanish 34,
+  // Turkish 37); anything else or unset is English.
+  static int systemLanguage();
+
+ private:
+  enum class Type : std::uint8_t { Int = 1, Float = 2, String = 3 };
+  struct Stored {
+    Type type;
+    std::string payload;
+  };
+
+  Preferences() = default;
+  bool openInDirectory(const std::string& dir);
+  void openInMemory();
+  bool prepareStatements();
+  void closeDatabase();
+  bool moveAside(const std::string& dir, const std::string& reason);
+  void put(const std::string& key, Type type, const std::string& payload);
+  std::optional<Stored> fetch(const std::string& key) const;
+  std::optional<Stored> decrypt(const std::string& key, int type, const void* blob, int size) const;
+  std::string sealKeyCheck() const;
+  bool keyCheckMatches(const std::string& blob) const;
+  void warnOnce(const std::string& key, const char* wanted, Type found) const;
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* getStmt_ = nullptr;
+  sqlite3_stmt* putStmt_ = nullptr;
+  sqlite3_stmt* deleteStmt_ = nullptr;
+  sqlite3_stmt* deleteAllStmt_ = nullptr;
+  sqlite3_stmt* allStmt_ = nullptr;
+  std::array<unsigned char, 32> key_{};
+  bool persistent_ = false;
+  std::string dbPath_;
+  // Keys already reported, so a game that reads a key every frame logs its problem once.
+  mutable std::set<std::string> reported_;
+};
+
+}  // namespace leap
