@@ -1,0 +1,789 @@
+#!/usr/bin/env python3
+"""Draws every sprite sheet of the game into content/sprites/ (PNG + JSON atlas).
+
+Deterministic: run `python3 tools/gen_art.py` and the same bytes come out.
+"""
+import math
+import os
+import random
+import sys
+
+sys.dont_write_bytecode = True  # keep tools/ free of caches
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pixel import Canvas, Sheet, mix, CLEAR  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SPRITES = os.path.join(ROOT, "content", "sprites")
+
+# One palette for the whole game: a warm dark outline and four-step ramps.
+OUT = (38, 26, 44, 255)
+GRASS = [(36, 86, 56, 255), (58, 136, 62, 255), (102, 186, 70, 255), (170, 226, 98, 255)]
+DIRT = [(72, 40, 42, 255), (116, 68, 50, 255), (156, 98, 64, 255), (192, 134, 84, 255)]
+STONE = [(58, 60, 82, 255), (92, 96, 122, 255), (134, 140, 162, 255), (184, 190, 206, 255)]
+WOOD = [(88, 50, 38, 255), (142, 86, 52, 255), (192, 126, 70, 255), (228, 172, 104, 255)]
+ICE = [(58, 108, 172, 255), (108, 168, 222, 255), (168, 218, 246, 255), (236, 250, 255, 255)]
+SAND = [(160, 110, 62, 255), (212, 164, 92, 255), (238, 206, 130, 255), (250, 234, 180, 255)]
+MUD = [(52, 34, 42, 255), (84, 56, 58, 255), (116, 80, 72, 255), (150, 112, 92, 255)]
+WHITE = (255, 255, 255, 255)
+RED = [(132, 34, 52, 255), (202, 58, 66, 255), (240, 104, 96, 255)]
+GOLD = [(150, 92, 30, 255), (222, 156, 44, 255), (250, 210, 80, 255), (255, 244, 176, 255)]
+PINKS = [(178, 64, 120, 255), (236, 112, 160, 255), (255, 176, 204, 255)]
+
+
+# --------------------------------------------------------------------------------------------- terrain
+
+def dirt_texture(c, seed):
+    """Fills with dirt and sprinkles small lit pebbles; the same seed per tile keeps repeats calm."""
+    c.rect(0, 0, 16, 16, DIRT[2])
+    rng = random.Random(seed)
+    for _ in range(5):
+        x, y = rng.randrange(1, 14), rng.randrange(6, 14)
+        c.set(x, y, DIRT[1])
+        c.set(x + 1, y, DIRT[1])
+        c.set(x, y - 1, DIRT[3])
+    for _ in range(4):
+        c.set(rng.randrange(0, 16), rng.randrange(0, 16), DIRT[1])
+
+
+GRASS_DRIP = [1, 2, 3, 2, 1, 1, 2, 4, 3, 1, 1, 2, 2, 3, 2, 1]
+
+
+def ground_tile(top, bottom, left, right, seed=7):
+    c = Canvas(16, 16)
+    dirt_texture(c, seed)
+    if left:
+        c.vline(1, 0, 15, DIRT[3])
+        c.vline(0, 0, 15, OUT)
+    if right:
+        c.vline(14, 0, 15, DIRT[1])
+        c.vline(15, 0, 15, OUT)
+    if bottom:
+        c.hline(0, 15, 14, DIRT[1])
+        c.hline(0, 15, 15, OUT)
+        if left:
+            c.set(1, 14, DIRT[2])
+    if top:
+        for x in range(16):
+            d = GRASS_DRIP[x]
+            c.set(x, 1, GRASS[3])
+            c.set(x, 2, GRASS[2])
+            c.set(x, 3, GRASS[2] if x % 5 else GRASS[3])
+            for y in range(4, 4 + d):
+                c.set(x, y, GRASS[1])
+            c.set(x, 4 + d, GRASS[0])
+            c.set(x, 5 + d, DIRT[1])
+        c.hline(0, 15, 0, OUT)
+        if left:
+            c.vline(0, 0, 5, OUT)
+        if right:
+            c.vline(15, 0, 5, OUT)
+    # Rounded outer corners.
+    for cond, (ax, ay), (bx, by), (ix, iy) in (
+            (top and left, (0, 0), (1, 0), (1, 1)), (top and right, (15, 0), (14, 0), (14, 1)),
+            (bottom and left, (0, 15), (1, 15), (1, 14)), (bottom and right, (15, 15), (14, 15), (14, 14))):
+        if cond:
+            c.p[ay][ax] = CLEAR
+            c.p[by][bx] = CLEAR
+            c.p[ay + (1 if ay == 0 else -1)][ax] = CLEAR
+            c.set(ix, iy, OUT)
+    return c
+
+
+def ground_inner(side):
+    """Where a lower grass run tucks under a higher step: dirt with the grass lip wrapping the corner."""
+    c = ground_tile(False, False, False, False, seed=11)
+    xs = range(0, 3) if side == "left" else range(13, 16)
+    edge = 0 if side == "left" else 15
+    for x in xs:
+        c.set(x, 0, GRASS[2])
+        c.set(x, 1, GRASS[1])
+        c.set(x, 2, GRASS[0])
+    c.set(edge, 0, OUT)
+    return c
+
+
+def stone_block(kind):
+    c = Canvas(16, 16)
+    c.rect(0, 0, 16, 16, STONE[2])
+    if kind == "bricks":
+        for y0, off in ((0, 0), (8, 4)):
+            c.hline(0, 15, y0, STONE[0])
+            for bx in range(off, 16 + 8, 8):
+                c.vline(bx % 16, y0, y0 + 7, STONE[0])
+                c.hline(bx % 16 + 1, bx % 16 + 6, y0 + 1, STONE[3])
+                c.hline(bx % 16 + 1, bx % 16 + 6, y0 + 7, STONE[1])
+    else:
+        c.hline(0, 15, 0, OUT)
+        c.hline(0, 15, 15, OUT)
+        c.vline(0, 0, 15, OUT)
+        c.vline(15, 0, 15, OUT)
+        c.hline(1, 14, 1, STONE[3])
+        c.vline(1, 1, 14, STONE[3])
+        c.hline(1, 14, 14, STONE[1])
+        c.vline(14, 2, 14, STONE[1])
+        for x, y in ((5, 5), (6, 6), (6, 7), (7, 8), (10, 10), (11, 10)):
+            c.set(x, y, STONE[1])
+        c.set(4, 4, STONE[3])
+        if kind == "mossy":
+            for x in range(16):
+                d = GRASS_DRIP[(x + 5) % 16] - 1
+                c.set(x, 1, GRASS[3])
+                c.set(x, 2, GRASS[2])
+                for y in range(3, 3 + d):
+                    c.set(x, y, GRASS[1])
+                c.set(x, 3 + d, GRASS[0])
+            c.hline(0, 15, 0, OUT)
+    return c
+
+
+def platform(part):
+    c = Canvas(16, 16)
+    c.hline(0, 15, 0, OUT)
+    c.hline(0, 15, 1, WOOD[3])
+    c.rect(0, 2, 16, 2, WOOD[2])
+    c.hline(0, 15, 4, WOOD[1])
+    c.hline(0, 15, 5, OUT)
+    c.set(4, 3, WOOD[1])
+    c.set(11, 2, WOOD[1])
+    c.set(12, 2, WOOD[1])
+    if part == "mid":
+        c.vline(0, 1, 4, OUT)
+    if part in ("left", "right"):
+        edge = 0 if part == "left" else 15
+        c.vline(edge, 0, 5, OUT)
+        c.p[0][edge] = CLEAR
+        c.p[5][edge] = CLEAR
+        # A bracket bolted under the plank.
+        bx = 3 if part == "left" else 12
+        for i in range(5):
+            c.set(bx + (i if part == "left" else -i), 6 + i, WOOD[1])
+            c.set(bx + (i if part == "left" else -i) + (-1 if part == "left" else 1), 6 + i, OUT)
+            c.set(bx + (i if part == "left" else -i) + (1 if part == "left" else -1), 6 + i, OUT)
+        c.set(bx, 3, DIRT[0])
+    return c
+
+
+def ramp_top(ramp, seed, sparkle):
+    c = Canvas(16, 16)
+    c.rect(0, 0, 16, 16, ramp[2])
+    c.hline(0, 15, 0, OUT)
+    c.hline(0, 15, 1, ramp[3])
+    rng = random.Random(seed)
+    c.rect(0, 11, 16, 5, ramp[1])
+    for x in range(16):
+        if rng.random() < 0.5:
+            c.set(x, 10, ramp[1])
+    for _ in range(6):
+        c.set(rng.randrange(16), rng.randrange(3, 10), sparkle)
+    return c
+
+
+def ice_tile(top):
+    c = Canvas(16, 16)
+    c.rect(0, 0, 16, 16, ICE[1] if not top else ICE[2])
+    if top:
+        c.hline(0, 15, 0, OUT)
+        c.hline(0, 15, 1, ICE[3])
+        c.rect(0, 9, 16, 7, ICE[1])
+    for k in (2, 9):  # glints run diagonally so neighbours line up
+        for i in range(4):
+            c.set((k + i) % 16, 12 - i, ICE[3])
+            c.set((k + i + 1) % 16, 12 - i, ICE[2])
+    c.set(12, 4, ICE[3])
+    c.set(5, 14, ICE[0])
+    c.set(6, 14, ICE[0])
+    c.set(13, 12, ICE[0])
+    return c
+
+
+def sand_tile(top):
+    c = ramp_top(SAND, 3, SAND[3]) if top else Canvas(16, 16, SAND[1])
+    rng = random.Random(5)
+    for _ in range(8):
+        c.set(rng.randrange(16), rng.randrange(3 if top else 0, 16), SAND[0] if rng.random() < 0.5 else SAND[2])
+    if top:
+        for x in (2, 3, 4, 9, 10, 11):
+            c.set(x, 5 if x < 8 else 7, SAND[1])
+    return c
+
+
+def mud_tile(top):
+    c = ramp_top(MUD, 9, MUD[1]) if top else Canvas(16, 16, MUD[1])
+    rng = random.Random(13)
+    for _ in range(8):
+        c.set(rng.randrange(16), rng.randrange(4 if top else 0, 16), MUD[0])
+    if top:
+        for bx, by in ((4, 5), (11, 7)):  # bubbles in the wet mud
+            c.circle(bx + 0.5, by + 0.5, 1.6, MUD[3])
+            c.set(bx, by, MUD[2])
+        c.hline(2, 5, 1, (196, 160, 140, 255))
+    return c
+
+
+def decoration(kind):
+    c = Canvas(16, 16)
+    if kind == "bush":
+        for (x, y, r, col) in ((5, 11, 4.5, GRASS[1]), (11, 11, 4.5, GRASS[1]), (8, 8, 5, GRASS[1]),
+                               (7, 7, 2.5, GRASS[2]), (4, 10, 1.8, GRASS[2]), (11, 9, 2, GRASS[2])):
+            c.circle(x, y, r, col)
+        c.hline(2, 13, 15, GRASS[0])
+        c.set(6, 6, GRASS[3])
+        c.set(7, 6, GRASS[3])
+        c.set(10, 8, GRASS[3])
+        c.set(9, 12, RED[1])
+        c.set(5, 13, RED[1])
+        c = c.outlined(OUT)
+    elif kind == "flower":
+        c.vline(8, 8, 15, GRASS[1])
+        c.set(7, 12, GRASS[2])
+        c.set(6, 11, GRASS[2])
+        c.set(9, 13, GRASS[2])
+        c.set(10, 12, GRASS[2])
+        for dx, dy in ((0, -2), (2, 0), (0, 2), (-2, 0)):
+            c.circle(8.5 + dx, 6.5 + dy, 1.6, PINKS[1])
+        c.set(7, 4, PINKS[2])
+        c.set(8, 6, GOLD[2])
+        c.set(8, 7, GOLD[1])
+        c = c.outlined(OUT)
+    elif kind == "rock":
+        c.ellipse(8, 12, 6, 4, STONE[1])
+        c.ellipse(7.5, 11.5, 5, 3, STONE[2])
+        c.hline(5, 8, 9, STONE[3])
+        c.set(4, 10, STONE[3])
+        c.hline(3, 13, 15, STONE[0])
+        c = c.outlined(OUT)
+    elif kind == "sign":
+        c.rect(7, 8, 2, 8, WOOD[1])
+        c.vline(7, 8, 15, WOOD[2])
+        c.rect(2, 2, 12, 7, WOOD[2])
+        c.hline(2, 13, 2, WOOD[3])
+        c.hline(2, 13, 8, WOOD[1])
+        # An arrow pointing the way on.
+        c.hline(5, 10, 5, WOOD[0])
+        c.set(9, 4, WOOD[0])
+        c.set(9, 6, WOOD[0])
+        c.set(8, 3, WOOD[0])
+        c.set(8, 7, WOOD[0])
+        c = c.outlined(OUT)
+    elif kind == "tuft":
+        for x, h in ((4, 4), (6, 6), (8, 3), (10, 5), (12, 3)):
+            c.vline(x, 15 - h, 15, GRASS[2])
+            c.set(x, 15 - h, GRASS[3])
+            c.set(x + 1, 15, GRASS[1])
+        c = c.outlined(OUT)
+    # Decorations stand on the ground below: keep the bottom row solid against it.
+    return c
+
+
+TERRAIN = [
+    # (name, canvas builder, solid, ground)
+    ("ground_top_left", lambda: ground_tile(True, False, True, False), True, "plain"),
+    ("ground_top", lambda: ground_tile(True, False, False, False), True, "plain"),
+    ("ground_top_right", lambda: ground_tile(True, False, False, True), True, "plain"),
+    ("ground_pillar_top", lambda: ground_tile(True, False, True, True), True, "plain"),
+    ("ground_left", lambda: ground_tile(False, False, True, False), True, "plain"),
+    ("ground_fill", lambda: ground_tile(False, False, False, False), True, "plain"),
+    ("ground_right", lambda: ground_tile(False, False, False, True), True, "plain"),
+    ("ground_pillar", lambda: ground_tile(False, False, True, True), True, "plain"),
+    ("ground_bottom_left", lambda: ground_tile(False, True, True, False), True, "plain"),
+    ("ground_bottom", lambda: ground_tile(False, True, False, False), True, "plain"),
+    ("ground_bottom_right", lambda: ground_tile(False, True, False, True), True, "plain"),
+    ("ground_pillar_bottom", lambda: ground_tile(False, True, True, True), True, "plain"),
+    ("ground_inner_left", lambda: ground_inner("left"), True, "plain"),
+    ("ground_inner_right", lambda: ground_inner("right"), True, "plain"),
+    ("ground_block", lambda: ground_tile(True, True, True, True), True, "plain"),
+    ("stone_mossy", lambda: stone_block("mossy"), True, "wall"),
+    ("stone_block", lambda: stone_block("block"), True, "wall"),
+    ("stone_bricks", lambda: stone_block("bricks"), True, "wall"),
+    ("platform_left", lambda: platform("left"), True, "one_way"),
+    ("platform_mid", lambda: platform("mid"), True, "one_way"),
+    ("platform_right", lambda: platform("right"), True, "one_way"),
+    ("ice_top", lambda: ice_tile(True), True, "ice"),
+    ("ice_fill", lambda: ice_tile(False), True, "ice"),
+    ("sand_top", lambda: sand_tile(True), True, "sand"),
+    ("sand_fill", lambda: sand_tile(False), True, "sand"),
+    ("mud_top", lambda: mud_tile(True), True, "mud"),
+    ("mud_fill", lambda: mud_tile(False), True, "mud"),
+    ("bush", lambda: decoration("bush"), False, None),
+    ("flower", lambda: decoration("flower"), False, None),
+    ("rock", lambda: decoration("rock"), False, None),
+    ("sign", lambda: decoration("sign"), False, None),
+    ("grass_tuft", lambda: decoration("tuft"), False, None),
+]
+TERRAIN_COLUMNS = 8
+
+
+def make_terrain():
+    sheet = Sheet(16, 16, TERRAIN_COLUMNS)
+    for i, (name, build, _solid, _ground) in enumerate(TERRAIN):
+        sheet.add("tile_%d" % i, build())
+    sheet.save(os.path.join(SPRITES, "terrain.png"))
+
+
+# ------------------------------------------------------------------------------------------ backgrounds
+
+W, H = 320, 180
+
+
+def save_single(canvas, path):
+    """A background is one frame, but still gets an atlas so every sheet loads the same way."""
+    sheet = Sheet(canvas.w, canvas.h, 1)
+    sheet.add(os.path.splitext(os.path.basename(path))[0], canvas)
+    sheet.save(path)
+
+
+def periodic(x, terms):
+    """Sum of sines whose periods divide the layer width, so the layer tiles seamlessly."""
+    return sum(a * math.sin(2 * math.pi * k * x / W + ph) for k, a, ph in terms)
+
+
+def make_backgrounds():
+    out = os.path.join(SPRITES, "backgrounds")
+    # Far: banded sky with a light dither between bands, and wrap-around clouds.
+    far = Canvas(W, H)
+    bands = [(88, 156, 226), (104, 172, 234), (124, 188, 240), (148, 204, 244), (174, 220, 248), (200, 234, 250)]
+    band_h = H / len(bands)
+    for y in range(H):
+        b = min(int(y / band_h), len(bands) - 1)
+        frac = y / band_h - b
+        for x in range(W):
+            col = bands[b]
+            if b + 1 < len(bands) and frac > 0.75 and (x + y) % 2 == 0:
+                col = bands[b + 1]
+            far.set(x, y, col)
+    rng = random.Random(42)
+    cloud_light, cloud_shade = (255, 255, 255, 255), (214, 232, 248, 255)
+    for _ in range(7):
+        cx, cy = rng.randrange(W), rng.randrange(18, 110)
+        puffs = [(cx + dx, cy + rng.randrange(-4, 3), rng.randrange(7, 13)) for dx in range(-22, 23, 11)]
+        for x, y, r in puffs:
+            far.circle(x, y + 2, r, cloud_shade, wrap=True)
+        for x, y, r in puffs:
+            far.circle(x, y, r - 1, cloud_light, wrap=True)
+        far.rect(cx - 28, cy + 6, 56, 6, cloud_shade, wrap=True)
+    save_single(far, os.path.join(out, "bg_far.png"))
+
+    # Mid: two ranges of soft far hills.
+    mid = Canvas(W, H)
+    for base, terms, cols in (
+            (104, [(1, 14, 0.3), (2, 8, 1.9), (5, 3, 0.7)], [(120, 170, 200), (150, 196, 214)]),
+            (122, [(1, 10, 2.2), (3, 7, 0.1), (7, 2, 1.3)], [(96, 150, 160), (124, 176, 176)])):
+        for x in range(W):
+            top = int(base + periodic(x, terms))
+            for y in range(top, H):
+                c = cols[0]
+                if y < top + 2:
+                    c = cols[1]
+                elif (x * 7 + y * 3) % 23 == 0:
+                    c = cols[1]
+                mid.set(x, y, c)
+    save_single(mid, os.path.join(out, "bg_mid.png"))
+
+    # Near: rolling green hills with round trees, all drawn with horizontal wrap.
+    near = Canvas(W, H)
+    terms = [(1, 9, 1.0), (2, 6, 0.2), (4, 3, 2.5)]
+    rng = random.Random(7)
+    trees = sorted(rng.sample(range(0, W, 8), 9))
+    hill = lambda x: int(146 + periodic(x, terms))  # noqa: E731
+    for tx in trees:
+        ty = hill(tx)
+        size = rng.randrange(9, 15)
+        near.rect(tx - 1, ty - size, 3, size + 2, WOOD[1], wrap=True)
+        near.vline(tx - 1, ty - size, ty, WOOD[2])
+        near.circle(tx + 0.5, ty - size - 3, size * 0.75 + 1, GRASS[0], wrap=True)
+        near.circle(tx + 0.5, ty - size - 3, size * 0.75, (52, 120, 70, 255), wrap=True)
+        near.circle(tx - 1.5, ty - size - 5, size * 0.4, (76, 150, 80, 255), wrap=True)
+    for x in range(W):
+        top = hill(x)
+        for y in range(top, H):
+            c = (62, 132, 72, 255)
+            if y == top:
+                c = (120, 196, 96, 255)
+            elif y < top + 3:
+                c = (88, 166, 84, 255)
+            elif (x * 5 + y * 11) % 31 == 0:
+                c = (52, 116, 66, 255)
+            near.set(x, y, c)
+    save_single(near, os.path.join(out, "bg_near.png"))
+
+    # Patterned 64x64 tiles; every motif repeats with a period dividing 64.
+    def tile(name, base, accent, motif):
+        c = Canvas(64, 64, base)
+        for y in range(64):
+            for x in range(64):
+                if motif(x, y):
+                    c.set(x, y, accent)
+        save_single(c, os.path.join(out, "bg_tile_%s.png" % name))
+
+    tile("blue", (92, 150, 214, 255), (112, 170, 228, 255), lambda x, y: (x + y) % 16 < 6)
+    tile("green", (92, 176, 112, 255), (112, 194, 128, 255),
+         lambda x, y: (abs((x % 16) - 7.5) < 1.5 and abs((y % 16) - 7.5) < 5.5)
+         or (abs((y % 16) - 7.5) < 1.5 and abs((x % 16) - 7.5) < 5.5))
+    tile("pink", (226, 140, 178, 255), (238, 164, 196, 255),
+         lambda x, y: ((x % 32) - 15.5) ** 2 + ((y % 32) - 15.5) ** 2 < 36
+         or (((x + 16) % 32) - 15.5) ** 2 + (((y + 16) % 32) - 15.5) ** 2 < 12)
+    tile("yellow", (232, 192, 88, 255), (244, 210, 118, 255),
+         lambda x, y: abs((x % 16) - 7.5) + abs((y % 16) - 7.5) < 5 or (y % 16 == 15 and x % 4 < 2))
+
+
+# ----------------------------------------------------------------------------------------------- heroes
+
+HEROES = {
+    "mask_dude": {"body": [(150, 88, 40, 255), (214, 142, 62, 255), (244, 188, 98, 255)],
+                  "belly": (250, 214, 150, 255), "feet": (90, 52, 40, 255), "extra": "mask"},
+    "ninja_frog": {"body": [(40, 110, 64, 255), (76, 168, 80, 255), (136, 214, 104, 255)],
+                   "belly": (214, 236, 164, 255), "feet": (30, 80, 50, 255), "extra": "frog"},
+    "pink_man": {"body": [(188, 70, 120, 255), (238, 120, 164, 255), (255, 180, 206, 255)],
+                 "belly": (255, 214, 226, 255), "feet": (120, 40, 80, 255), "extra": "tuft"},
+    "virtual_guy": {"body": [(46, 72, 150, 255), (76, 116, 210, 255), (128, 170, 240, 255)],
+                    "belly": (190, 210, 250, 255), "feet": (36, 40, 90, 255), "extra": "visor"},
+}
+
+
+class Pose:
+    def __init__(self, **kw):
+        self.dx, self.dy = 0, 0            # body offset
+        self.rx, self.ry = 7.5, 7.0        # body radii (squash and stretch)
+        self.feet = [(-4, 0), (3, 0)]      # (x offset, lift) of back and front foot
+        self.hands = [(-8, 1), (7, 2)]     # back and front hand relative to body centre
+        self.eyes = "open"                 # open, blink, hurt
+        self.look = 1                      # pupil column inside the eye (0..1, 1 looks ahead)
+        self.flash = False
+        self.__dict__.update(kw)
+
+
+def draw_hero(style, pose):
+    s = HEROES[style]
+    dark, mid_c, light = s["body"]
+    c = Canvas(32, 32)
+    cx, cy = 16 + pose.dx, 16 + pose.dy
+    ground = 16 + pose.dy * 0.5 + pose.ry + 1.5  # feet tuck under the body so no gap shows
+    # Back foot and hand sit behind the body, a shade darker.
+    fx, lift = pose.feet[0]
+    c.ellipse(cx + fx, ground - lift, 2.6, 1.8, mix(s["feet"], OUT, 0.3))
+    hx, hy = pose.hands[0]
+    c.circle(cx + hx, cy + hy, 1.7, dark)
+    # Body: round, lit from the top left.
+    c.ellipse(cx, cy, pose.rx, pose.ry, mid_c)
+    for y in range(32):
+        for x in range(32):
+            if c.get(x, y) == mid_c:
+                u, v = (x + 0.5 - cx) / pose.rx, (y + 0.5 - cy) / pose.ry
+                if u * 0.6 + v > 0.78:
+                    c.set(x, y, dark)
+                elif u * 0.7 + v < -0.72:
+                    c.set(x, y, light)
+    c.ellipse(cx + 1.5, cy + pose.ry * 0.45, pose.rx * 0.55, pose.ry * 0.38, s["belly"])
+    if s["extra"] == "frog":
+        # Eyes bulge on top of the head.
+        for ex in (-3, 3):
+            c.circle(cx + ex + 1, cy - pose.ry + 0.5, 2.8, mid_c)
+            c.set(int(cx + ex), int(cy - pose.ry - 1), light)
+    if s["extra"] == "mask":
+        for ex in (-5, 4):  # small pointed ears
+            c.set(int(cx + ex), int(cy - pose.ry), mid_c)
+            c.set(int(cx + ex), int(cy - pose.ry - 1), mid_c)
+            c.set(int(cx + ex + (1 if ex < 0 else -1)), int(cy - pose.ry), mid_c)
+    if s["extra"] == "tuft":
+        for x, y in ((0, -1), (1, -2), (2, -2), (3, -1), (1, -1)):
+            c.set(int(cx + x), int(cy - pose.ry + y), light)
+    if s["extra"] == "visor":
+        ay = int(cy - pose.ry) - 1
+        c.vline(int(cx), ay - 3, ay, STONE[1])
+        c.circle(cx + 0.5, ay - 4.5, 1.5, (255, 90, 110, 255))
+    # Front foot and hand.
+    fx, lift = pose.feet[1]
+    c.ellipse(cx + fx, ground - lift, 2.6, 1.8, s["feet"])
+    hx, hy = pose.hands[1]
+    c.circle(cx + hx, cy + hy, 1.7, light)
+    # Face: eyes look right (the renderer flips for left).
+    ey = int(cy - 2)
+    e1, e2 = int(cx + 1), int(cx + 5)
+    if s["extra"] == "frog":
+        ey = int(cy - pose.ry)
+        e1, e2 = int(cx - 2), int(cx + 4)
+    if s["extra"] == "mask":
+        c.rect(int(cx - pose.rx) + 1, ey - 2, int(pose.rx * 2) - 1, 5, (54, 36, 70, 255))
+        c.set(int(cx - pose.rx) - 1, ey - 1, RED[1])  # bandana tails behind
+        c.set(int(cx - pose.rx) - 2, ey, RED[1])
+        c.set(int(cx - pose.rx) - 1, ey, RED[0])
+    if s["extra"] == "visor":
+        c.rect(int(cx - 2), ey - 2, 10, 5, (40, 40, 70, 255))
+        c.rect(int(cx - 1), ey - 1, 8, 3, (96, 232, 240, 255))
+        c.set(int(cx), ey - 1, WHITE)
+        c.set(int(cx + 1), ey - 1, WHITE)
+    if s["extra"] == "frog":
+        c.rect(int(cx - pose.rx) + 1, int(cy - 1), int(pose.rx * 2) - 1, 2, RED[1])
+        c.set(int(cx - pose.rx), int(cy - 1), RED[1])
+        c.set(int(cx - pose.rx) - 1, int(cy), RED[1])
+        c.set(int(cx - pose.rx) - 2, int(cy + 1), RED[0])
+    if s["extra"] != "visor" or pose.eyes == "hurt":
+        for ex in (e1, e2):
+            if pose.eyes == "blink":
+                c.hline(ex - 1, ex + 1, ey + 1, OUT)
+            elif pose.eyes == "hurt":
+                c.set(ex - 1, ey - 1, OUT)
+                c.set(ex + 1, ey - 1, OUT)
+                c.set(ex, ey, OUT)
+                c.set(ex - 1, ey + 1, OUT)
+                c.set(ex + 1, ey + 1, OUT)
+            else:
+                c.rect(ex - 1, ey - 2, 3, 4, WHITE)
+                c.rect(ex + pose.look, ey - 1, 1, 2, OUT)
+    elif pose.eyes == "blink":
+        c.rect(int(cx - 1), ey - 1, 8, 3, (56, 150, 170, 255))
+    # Cheeks and mouth.
+    if s["extra"] == "tuft":
+        c.set(int(cx + 7), ey + 2, PINKS[0])
+        c.set(int(cx - 1), ey + 2, PINKS[0])
+    mouth_y = ey + 4 if s["extra"] != "frog" else int(cy + 2)
+    if pose.eyes == "hurt":
+        c.rect(int(cx + 3), mouth_y, 2, 2, OUT)
+    else:
+        c.hline(int(cx + 2), int(cx + 4), mouth_y, mix(dark, OUT, 0.5))
+    c = c.outlined(OUT)
+    if pose.flash:
+        c = c.map(lambda p: mix(p, (255, 255, 255, p[3]), 0.75))
+    return c
+
+
+def hero_frames(style):
+    frames = {}
+    # Idle: slow breathing and one blink.
+    idle = []
+    for i in range(11):
+        breathe = [0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0][i]
+        idle.append(Pose(dy=breathe, ry=7.0 - 0.5 * breathe, rx=7.5 + 0.5 * breathe,
+                         hands=[(-8, 1 - breathe), (7, 2 - breathe)], eyes="blink" if i in (8, 9) else "open"))
+    frames["idle"] = idle
+    # Run: the feet circle, the body bobs and leans into the run.
+    run = []
+    for i in range(12):
+        ph = 2 * math.pi * i / 12
+        back = (round(-1 + 4 * math.cos(ph)), max(0, round(3 * math.sin(ph))))
+        front = (round(1 - 4 * math.cos(ph)), max(0, round(-3 * math.sin(ph))))
+        bob = -round(abs(math.sin(ph)) * 1.5)
+        run.append(Pose(dx=1, dy=bob, feet=[back, front],
+                        hands=[(round(-7 - 2 * math.cos(ph)), 1), (round(6 + 2 * math.cos(ph)), 2)]))
+    frames["run"] = run
+    frames["jump"] = [Pose(dy=-1, rx=7.0, ry=7.8, feet=[(-2, 1), (2, 1)], hands=[(-8, -4), (7, -5)], look=1)]
+    frames["fall"] = [Pose(dy=0, rx=8.0, ry=6.6, feet=[(-5, -1), (4, -1)], hands=[(-9, -3), (8, -4)])]
+    # Double jump: tucked into a ball and flipping once.
+    dj = []
+    for i in range(6):
+        dj.append(("rot", i * 60, Pose(dy=0, rx=7.2, ry=7.2, feet=[(-2, 2), (2, 2)], hands=[(-5, 4), (5, 4)],
+                                       eyes="blink" if i in (2, 3) else "open")))
+    frames["double_jump"] = dj
+    # Wall slide: pressed to a wall on the right, hands up on it, sliding with a little judder.
+    ws = []
+    for i in range(5):
+        ws.append(Pose(dx=2, dy=i % 2, feet=[(2, 2), (6, 4)], hands=[(6, -5), (8, -2)], look=1,
+                       eyes="blink" if i == 3 else "open"))
+    frames["wall_slide"] = ws
+    # Hit: knocked back, hurt face, flashing white.
+    hit = []
+    for i in range(7):
+        hit.append(Pose(dx=-[0, 1, 2, 2, 2, 1, 1][i], dy=[0, -1, -1, 0, 0, 0, 0][i],
+                        rx=[8.5, 8.0, 7.5, 7.5, 7.5, 7.5, 7.5][i], ry=[6.2, 6.8, 7.2, 7.0, 7.0, 7.0, 7.0][i],
+                        hands=[(-9, -4), (8, -4)], feet=[(-5, 1), (3, 2)], eyes="hurt", flash=i in (0, 2, 4)))
+    frames["hit"] = hit
+    return frames
+
+
+HERO_CLIPS = [("idle", 20, True), ("run", 20, True), ("jump", 20, False), ("fall", 20, False),
+              ("double_jump", 20, True), ("wall_slide", 20, True), ("hit", 20, False)]
+
+
+def make_heroes():
+    for style in HEROES:
+        sheet = Sheet(32, 32, 12)
+        clips = hero_frames(style)
+        for clip, fps, loop in HERO_CLIPS:
+            names = []
+            for i, pose in enumerate(clips[clip]):
+                if isinstance(pose, tuple):
+                    _, angle, p = pose
+                    raw = draw_hero(style, p)
+                    img = raw.rotated(angle) if angle else raw
+                else:
+                    img = draw_hero(style, pose)
+                names.append(sheet.add("%s_%d" % (clip, i), img))
+            sheet.clip(clip, names, fps, loop)
+        sheet.save(os.path.join(SPRITES, "heroes", style + ".png"))
+
+
+# ---------------------------------------------------------------------------------------------- effects
+
+def feather(c, x, y, angle, length, col, edge):
+    dx, dy = math.cos(angle), math.sin(angle)
+    for i in range(length):
+        c.set(round(x + dx * i), round(y + dy * i), col)
+    c.set(round(x - dy), round(y + dx), edge)
+    c.set(round(x + dx * (length - 1) + dy), round(y + dy * (length - 1) - dx), edge)
+
+
+def make_effects():
+    out = os.path.join(SPRITES, "effects")
+    rng = random.Random(3)
+    bits = [(rng.uniform(0, 2 * math.pi), rng.uniform(0.7, 1.0), rng.randrange(3, 6)) for _ in range(14)]
+    glow = [(255, 255, 255), (255, 244, 176), (250, 210, 80)]
+
+    def burst(p, gather):
+        c = Canvas(96, 96)
+        core = (1 - p) * 16 + 2 if not gather else 4 + 14 * math.sin(p * math.pi)
+        alpha = int(255 * (1 - p * 0.85))
+        c.circle(48, 48, core + 4, glow[2] + (alpha // 2,))
+        c.circle(48, 48, core, glow[1] + (alpha,))
+        c.circle(48, 48, core * 0.6, glow[0] + (alpha,))
+        ray = 10 + p * 34
+        for k in range(8):
+            a = k * math.pi / 4 + (0.3 if gather else 0)
+            r0 = core + 2
+            for r in range(int(r0), int(r0 + ray * (1 - p * 0.4))):
+                if r % 3 != 2:
+                    c.set(round(48 + math.cos(a) * r), round(48 + math.sin(a) * r), glow[1] + (alpha,))
+        ring = 6 + p * 40
+        for i in range(96):
+            a = 2 * math.pi * i / 96
+            c.set(round(48 + math.cos(a) * ring), round(48 + math.sin(a) * ring), glow[0] + (alpha,))
+        for a, sp, length in bits:
+            r = (8 + sp * 38 * p) if not gather else (8 + sp * 38 * (1 - p))
+            feather(c, 48 + math.cos(a) * r, 48 + math.sin(a) * r, a + p * 2.5, length,
+                    (255, 255, 255, max(40, alpha)), (250, 210, 80, max(40, alpha)))
+        return c
+
+    for name, gather in (("appear", False), ("disappear", True)):
+        sheet = Sheet(96, 96, 7)
+        names = [sheet.add("%s_%d" % (name, i), burst(i / 6, gather)) for i in range(7)]
+        sheet.clip(name, names, 20, False)
+        sheet.save(os.path.join(out, name + ".png"))
+
+    sheet = Sheet(8, 8, 5)
+    names = []
+    for i in range(5):
+        c = Canvas(8, 8)
+        r = 1.5 + i * 0.55
+        a = int(255 * (1 - i / 5))
+        c.circle(4, 4.5, r, (214, 200, 180, a))
+        c.circle(3.5, 4, r * 0.6, (246, 240, 228, a))
+        names.append(sheet.add("dust_%d" % i, c))
+    sheet.clip("dust", names, 15, False)
+    sheet.save(os.path.join(out, "dust.png"))
+
+    sheet = Sheet(4, 4, 8)
+    cols = [RED[1], GOLD[2], GRASS[2], ICE[1], PINKS[1], (246, 140, 60, 255), (160, 96, 220, 255), (96, 232, 240, 255)]
+    names = []
+    for i, col in enumerate(cols):
+        c = Canvas(4, 4)
+        if i % 3 == 0:
+            c.rect(0, 0, 4, 4, col)
+            c.set(0, 0, WHITE)
+        elif i % 3 == 1:
+            c.rect(0, 1, 4, 2, col)
+        else:
+            for k in range(4):
+                c.set(k, 3 - k, col)
+                c.set(k, max(0, 2 - k), col)
+        names.append(sheet.add("confetti_%d" % i, c))
+    sheet.clip("confetti", names, 10, True)
+    sheet.save(os.path.join(out, "confetti.png"))
+
+
+# ---------------------------------------------------------------------------------------------- markers
+
+def make_markers():
+    out = os.path.join(SPRITES, "ui")
+
+    def base(c):
+        c.rect(14, 56, 20, 6, STONE[2])
+        c.hline(14, 33, 56, STONE[3])
+        c.hline(14, 33, 61, STONE[1])
+        c.rect(19, 10, 3, 47, WOOD[2])
+        c.vline(19, 10, 56, WOOD[3])
+        c.vline(21, 10, 56, WOOD[1])
+        c.circle(20.5, 9, 2.2, GOLD[2])
+
+    def flag(t, limp):
+        c = Canvas(64, 64)
+        base(c)
+        for u in range(26):
+            if limp:
+                x, y0 = 22 + u // 7, 12 + u
+                for v in range(5):
+                    col = GRASS[2] if v < 3 else GRASS[1]
+                    c.set(x + v, y0, col if (u // 6) % 2 == 0 else WHITE)
+                continue
+            amp = 3.0 * u / 25
+            off = round(amp * math.sin(2 * math.pi * (u / 18 - t)))
+            for v in range(16):
+                col = GRASS[2] if (v // 4 + u // 6) % 2 == 0 else WHITE
+                if v == 0:
+                    col = GRASS[3] if col != WHITE else col
+                c.set(22 + u, 11 + v + off, col)
+            shade = math.cos(2 * math.pi * (u / 18 - t))
+            if shade < -0.5:
+                for v in range(16):
+                    c.set(22 + u, 11 + v + off, mix(c.get(22 + u, 11 + v + off), OUT, 0.25))
+        return c.outlined(OUT)
+
+    sheet = Sheet(64, 64, 9)
+    moving = [sheet.add("moving_%d" % i, flag(i / 17, False)) for i in range(17)]
+    idle = [sheet.add("idle_0", flag(0, True))]
+    sheet.clip("Moving", moving, 20, True)
+    sheet.clip("Idle", idle, 20, False)
+    sheet.save(os.path.join(out, "start_marker.png"))
+
+    def trophy(shine, lift, sparkle):
+        c = Canvas(64, 64)
+        y0 = 14 - lift
+        c.rect(22, 52, 20, 6, WOOD[1])
+        c.hline(22, 41, 52, WOOD[2])
+        c.rect(28, y0 + 24, 8, 14 + lift, GOLD[1])
+        c.rect(24, y0 + 36 + lift, 16, 4, GOLD[1])
+        for y in range(y0, y0 + 22):  # cup narrowing to the stem
+            half = 14 - (y - y0) ** 2 // 48
+            c.hline(32 - half, 31 + half, y, GOLD[2])
+            c.set(32 - half, y, GOLD[1])
+            c.set(31 + half, y, GOLD[0])
+        for side in (-1, 1):
+            hx = 32 + side * 16
+            c.ellipse(hx, y0 + 8, 4, 6, GOLD[1])
+            c.ellipse(hx, y0 + 8, 2, 3.5, CLEAR)
+        c.hline(18, 45, y0, GOLD[3])
+        for dx, dy in ((0, -3), (1, -1), (3, -1), (1, 1), (2, 3), (0, 1), (-2, 3), (-1, 1), (-3, -1), (-1, -1)):
+            c.set(32 + dx, y0 + 10 + dy, GOLD[3])
+        c.circle(32, y0 + 10, 1.6, GOLD[3])
+        for k in range(3):  # a bright sweep across the gold
+            for y in range(y0, y0 + 40):
+                x = shine - (y - y0) // 2 + k
+                if c.get(x, y) in (GOLD[1], GOLD[2]):
+                    c.set(x, y, GOLD[3])
+        c = c.outlined(OUT)
+        for sx, sy in sparkle:
+            c.set(sx, sy, WHITE)
+            for d in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                c.set(sx + d[0], sy + d[1], GOLD[3])
+        return c
+
+    sheet = Sheet(64, 64, 8)
+    idle = [sheet.add("idle_%d" % i, trophy(8 + i * 7, 0, [])) for i in range(8)]
+    pressed = []
+    for i in range(6):
+        lift = [0, 3, 5, 4, 2, 0][i]
+        sp = [(12 + i * 2, 12 - i), (50 - i * 2, 16 - i), (8 + i, 40), (55 - i, 36)] if i else []
+        pressed.append(sheet.add("pressed_%d" % i, trophy(60, lift, sp)))
+    sheet.clip("Idle", idle, 10, True)
+    sheet.clip("Pressed", pressed, 15, False)
+    sheet.save(os.path.join(out, "end_marker.png"))
+
+
+def main():
+    make_terrain()
+    make_backgrounds()
+    make_heroes()
+    make_effects()
+    make_markers()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,332 @@
+#!/usr/bin/env python3
+"""Synthesises the game's sound effects and music loops (mono, 16-bit, 22050 Hz WAV).
+
+Standard library only and seeded, so `python3 tools/gen_sounds.py` always writes the same files.
+"""
+import math
+import os
+import random
+import struct
+import wave
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SOUNDS = os.path.join(ROOT, "content", "sounds")
+MUSIC = os.path.join(ROOT, "content", "music")
+RATE = 22050
+TAU = 2 * math.pi
+
+
+def write_wav(path, samples, peak=0.9):
+    """Normalises to the given peak so nothing clips, then writes 16-bit mono PCM."""
+    top = max(1e-9, max(abs(s) for s in samples))
+    gain = peak / top
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", int(round(s * gain * 32767))) for s in samples))
+
+
+# ------------------------------------------------------------------------------------------ oscillators
+
+def square(phase, duty=0.5):
+    return 1.0 if (phase % 1.0) < duty else -1.0
+
+
+def triangle(phase):
+    p = phase % 1.0
+    return 4 * p - 1 if p < 0.5 else 3 - 4 * p
+
+
+def sine(phase):
+    return math.sin(TAU * phase)
+
+
+class Noise:
+    """Seeded white noise with an optional one-pole low-pass (higher `smooth` = duller)."""
+
+    def __init__(self, seed, smooth=0.0):
+        self.rng = random.Random(seed)
+        self.smooth = smooth
+        self.last = 0.0
+
+    def __call__(self):
+        v = self.rng.uniform(-1, 1)
+        self.last = self.last * self.smooth + v * (1 - self.smooth)
+        return self.last
+
+
+def envelope(t, length, attack=0.005, release=None):
+    """Quick attack, then a linear fall to zero at `length` (or a held level before `release`)."""
+    if t < attack:
+        return t / attack
+    if release is None:
+        return max(0.0, 1 - (t - attack) / max(1e-6, length - attack))
+    if t < length - release:
+        return 1.0
+    return max(0.0, (length - t) / release)
+
+
+def tone(length, freq, wave_fn=square, duty=0.5, vol=1.0, attack=0.005, release=None, vibrato=0.0):
+    """One voice with a frequency function of time (pitch slides), phase-continuous."""
+    out, phase = [], 0.0
+    n = int(length * RATE)
+    for i in range(n):
+        t = i / RATE
+        f = freq(t) if callable(freq) else freq
+        if vibrato:
+            f *= 1 + vibrato * math.sin(TAU * 7 * t)
+        phase += f / RATE
+        v = wave_fn(phase, duty) if wave_fn is square else wave_fn(phase)
+        out.append(v * vol * envelope(t, length, attack, release))
+    return out
+
+
+def slide(f0, f1, length):
+    """Exponential pitch slide from f0 to f1 over `length` seconds."""
+    return lambda t: f0 * (f1 / f0) ** min(1.0, t / length)
+
+
+def add(dst, src, at=0.0, gain=1.0):
+    start = int(at * RATE)
+    need = start + len(src)
+    if len(dst) < need:
+        dst.extend([0.0] * (need - len(dst)))
+    for i, v in enumerate(src):
+        dst[start + i] += v * gain
+    return dst
+
+
+def lowpass(samples, k):
+    out, last = [], 0.0
+    for v in samples:
+        last += (v - last) * k
+        out.append(last)
+    return out
+
+
+def lowpass_loop(samples, k):
+    """Low-pass for a loop: the filter starts from the state it ends in, so the seam stays invisible."""
+    last = 0.0
+    for v in samples:
+        last += (v - last) * k
+    out = []
+    for v in samples:
+        last += (v - last) * k
+        out.append(last)
+    return out
+
+
+def note_hz(n):
+    """MIDI note number to frequency."""
+    return 440.0 * 2 ** ((n - 69) / 12)
+
+
+# ------------------------------------------------------------------------------------------------ effects
+
+def fx_jump():
+    return lowpass(tone(0.16, slide(260, 720, 0.14), duty=0.25, vol=0.7), 0.5)
+
+
+def fx_land():
+    noise = Noise(1, smooth=0.85)
+    s = [noise() * envelope(i / RATE, 0.1) for i in range(int(0.1 * RATE))]
+    return add(s, tone(0.09, slide(140, 55, 0.09), sine, vol=0.9))
+
+
+def fx_footstep():
+    noise = Noise(2, smooth=0.7)
+    return [noise() * envelope(i / RATE, 0.045, attack=0.002) * 0.6 for i in range(int(0.045 * RATE))]
+
+
+def fx_hit():
+    s = tone(0.22, slide(520, 140, 0.2), duty=0.5, vol=0.6, vibrato=0.04)
+    noise = Noise(3, smooth=0.4)
+    return add(s, [noise() * envelope(i / RATE, 0.12) * 0.5 for i in range(int(0.12 * RATE))])
+
+
+def fx_death():
+    s = tone(0.75, slide(660, 70, 0.7), duty=0.5, vol=0.6, vibrato=0.06)
+    return lowpass(add(s, tone(0.75, slide(330, 40, 0.7), triangle, vol=0.5)), 0.45)
+
+
+def arpeggio(notes, step, hold, wave_fn=square, duty=0.25, vol=0.6):
+    s = []
+    for i, n in enumerate(notes):
+        last = i == len(notes) - 1
+        add(s, tone(hold if last else step * 1.4, note_hz(n), wave_fn, duty, vol), at=i * step)
+    return s
+
+
+def fx_coin():
+    return lowpass(arpeggio([83, 88], 0.07, 0.28, duty=0.5, vol=0.5), 0.6)
+
+
+def fx_diamond():
+    s = arpeggio([84, 88, 91, 96], 0.05, 0.35, duty=0.25, vol=0.45)
+    return lowpass(add(s, arpeggio([72, 76, 79, 84], 0.05, 0.35, triangle, vol=0.4)), 0.6)
+
+
+def fx_star():
+    s = arpeggio([79, 83, 86, 91, 95, 98], 0.055, 0.45, duty=0.25, vol=0.4)
+    shimmer = tone(0.7, lambda t: 2093 + 30 * math.sin(TAU * 11 * t), sine, vol=0.15)
+    return lowpass(add(s, shimmer, at=0.1), 0.6)
+
+
+def fx_button():
+    return tone(0.05, slide(1100, 900, 0.05), sine, vol=0.8, attack=0.002)
+
+
+def fx_pause():
+    return lowpass(arpeggio([81, 76], 0.08, 0.14, duty=0.5, vol=0.5), 0.5)
+
+
+def fx_win():
+    s = arpeggio([72, 76, 79], 0.12, 0.2, duty=0.5, vol=0.45)
+    add(s, tone(0.8, note_hz(84), square, 0.25, 0.45, release=0.5, vibrato=0.01), at=0.36)
+    for i, n in enumerate([48, 52, 55, 60]):
+        add(s, tone(0.3 if i < 3 else 0.8, note_hz(n), triangle, vol=0.6, release=0.1), at=i * 0.12)
+    return lowpass(s, 0.55)
+
+
+def fx_lose():
+    s = []
+    for i, n in enumerate([67, 66, 65]):
+        add(s, tone(0.3, note_hz(n), square, 0.5, 0.4, release=0.1), at=i * 0.3)
+    add(s, tone(0.9, lambda t: note_hz(64) * (1 - 0.02 * math.sin(TAU * 5 * t)), square, 0.5, 0.4,
+                release=0.6), at=0.9)
+    for i, n in enumerate([43, 42, 41, 40]):
+        add(s, tone(0.3 if i < 3 else 0.9, note_hz(n), triangle, vol=0.6, release=0.2), at=i * 0.3)
+    return lowpass(s, 0.45)
+
+
+EFFECTS = {"jump": fx_jump, "land": fx_land, "footstep": fx_footstep, "hit": fx_hit, "death": fx_death,
+           "coin": fx_coin, "diamond": fx_diamond, "star": fx_star, "button": fx_button, "pause": fx_pause,
+           "win": fx_win, "lose": fx_lose}
+
+
+# -------------------------------------------------------------------------------------------------- music
+
+MAJOR = [0, 2, 4, 5, 7, 9, 11]
+CHORDS = {"maj": [0, 4, 7], "min": [0, 3, 7]}
+
+
+class Loop:
+    """A buffer exactly one loop long; notes that ring past the end wrap to the start, so it loops seamlessly."""
+
+    def __init__(self, bpm, bars, beats_per_bar=4):
+        self.spb = RATE * 60 // bpm  # samples per beat; bpm values are chosen so this is exact
+        self.n = self.spb * beats_per_bar * bars
+        self.buf = [0.0] * self.n
+
+    def put(self, beat, samples, gain):
+        start = int(round(beat * self.spb))
+        for i, v in enumerate(samples):
+            self.buf[(start + i) % self.n] += v * gain
+
+    def beats(self, b):
+        return b * self.spb / RATE
+
+
+def kick():
+    return tone(0.16, slide(150, 45, 0.12), sine, vol=1.0, attack=0.001)
+
+
+def snare(seed):
+    noise = Noise(seed, smooth=0.3)
+    s = [noise() * envelope(i / RATE, 0.12, attack=0.001) for i in range(int(0.12 * RATE))]
+    return add(s, tone(0.06, 190, triangle, vol=0.5, attack=0.001))
+
+
+def hat(seed):
+    noise = Noise(seed, smooth=0.0)
+    last, out = 0.0, []
+    for i in range(int(0.035 * RATE)):
+        v = noise()
+        out.append((v - last) * envelope(i / RATE, 0.035, attack=0.001))  # high-passed tick
+        last = v
+    return out
+
+
+def song(bpm, key, progression, seed, lead_duty, swing_bass, drum_pattern, bars=8):
+    """Four-chord chiptune: square lead, square arpeggio, triangle bass and a noise kit."""
+    rng = random.Random(seed)
+    loop = Loop(bpm, bars)
+    beat = loop.beats(1)
+    # Melody: a four-bar phrase played twice with a new cadence the second time.
+    rhythms = [[1, 1], [0.5, 0.5, 1], [1.5, 0.5], [2], [0.5, 0.5, 0.5, 0.5]]
+    scale = [key + o * 12 + d for o in (0, 1) for d in MAJOR] + [key + 24]  # lead sits around the 5th octave
+    phrase = []
+    idx = 5
+    for bar in range(4):
+        root, quality = progression[bar % len(progression)]
+        chord = [(key + root + i) % 12 for i in CHORDS[quality]]
+        t = 0.0
+        while t < 4:
+            pattern = rng.choice(rhythms)
+            if t + sum(pattern) > 4:
+                pattern = [4 - t]
+            for j, d in enumerate(pattern):
+                # Strong beats land on chord tones; the rest step through the scale.
+                if j == 0:
+                    cands = [k for k in range(len(scale)) if scale[k] % 12 in chord and abs(k - idx) <= 3]
+                    idx = rng.choice(cands) if cands else idx
+                else:
+                    idx = max(2, min(len(scale) - 2, idx + rng.choice([-1, 1, 1, 2, -2])))
+                phrase.append((bar * 4 + t, d, scale[idx]))
+                t += d
+    melody = phrase + [(b + 16, d, n) for b, d, n in phrase[:-2]]
+    tail = phrase[-2:]
+    resolve = [n for n in scale if n % 12 == key % 12][1]
+    melody += [(tail[0][0] + 16, tail[0][1], tail[0][2]), (tail[1][0] + 16, tail[1][1], resolve)]
+    for b, d, n in melody:
+        loop.put(b, tone(d * beat * 0.9, note_hz(n), square, lead_duty, 1.0, release=0.04, vibrato=0.004), 0.22)
+    for bar in range(bars):
+        root, quality = progression[bar % len(progression)]
+        notes = [key + root + i - 12 for i in CHORDS[quality]]
+        # Arpeggio in sixteenths, quiet, under the lead.
+        for s in range(16):
+            n = notes[[0, 1, 2, 1][s % 4]] + (12 if s % 8 >= 4 else 0)
+            loop.put(bar * 4 + s * 0.25, tone(beat * 0.22, note_hz(n), square, 0.125, 1.0, release=0.02), 0.06)
+        # Bass: root and fifth, octave jumps.
+        bass = key + root - 24
+        steps = [(0, bass), (1, bass + 12), (2, bass + 7), (3, bass + 12)] if swing_bass else \
+            [(0, bass), (1.5, bass), (2, bass + 7), (3, bass + 5), (3.5, bass + 7)]
+        for k, (b, n) in enumerate(steps):
+            d = (steps[k + 1][0] if k + 1 < len(steps) else 4) - b
+            loop.put(bar * 4 + b, tone(d * beat * 0.85, note_hz(n), triangle, vol=1.0, release=0.03), 0.34)
+        # Drums from an eight-step pattern per bar: K kick, S snare, h hat.
+        for step, hit in enumerate(drum_pattern):
+            at = bar * 4 + step * 0.5
+            if "K" in hit:
+                loop.put(at, kick(), 0.5)
+            if "S" in hit:
+                loop.put(at, snare(seed * 100 + bar * 8 + step), 0.22)
+            if "h" in hit:
+                loop.put(at, hat(seed * 1000 + bar * 8 + step), 0.12)
+    return lowpass_loop(loop.buf, 0.55)
+
+
+SONGS = {
+    # bpm values keep samples-per-beat whole so the loop length is exact.
+    "menu_1": dict(bpm=105, key=60, progression=[(0, "maj"), (9, "min"), (5, "maj"), (7, "maj")], seed=11,
+                   lead_duty=0.5, swing_bass=True, drum_pattern=["Kh", "h", "Sh", "h", "Kh", "Kh", "Sh", "h"]),
+    "menu_2": dict(bpm=98, key=65, progression=[(0, "maj"), (2, "min"), (5, "maj"), (7, "maj")], seed=23,
+                   lead_duty=0.25, swing_bass=False, drum_pattern=["K", "h", "S", "h", "K", "h", "S", "h"]),
+    "game_1": dict(bpm=140, key=67, progression=[(0, "maj"), (5, "maj"), (9, "min"), (7, "maj")], seed=37,
+                   lead_duty=0.25, swing_bass=True, drum_pattern=["Kh", "h", "Sh", "Kh", "Kh", "h", "Sh", "h"]),
+    "game_2": dict(bpm=126, key=62, progression=[(9, "min"), (5, "maj"), (0, "maj"), (7, "maj")], seed=53,
+                   lead_duty=0.5, swing_bass=False, drum_pattern=["Kh", "h", "Sh", "h", "Kh", "K", "Sh", "hS"]),
+}
+
+
+def main():
+    for name, make in EFFECTS.items():
+        write_wav(os.path.join(SOUNDS, name + ".wav"), make())
+    for name, params in SONGS.items():
+        write_wav(os.path.join(MUSIC, name + ".wav"), song(**params), peak=0.8)
+
+
+if __name__ == "__main__":
+    main()
