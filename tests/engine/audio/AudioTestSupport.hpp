@@ -21,7 +21,9 @@ inline void put16(std::vector<uint8_t>& b, uint16_t v) {
 inline void put32(std::vector<uint8_t>& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
-inline void putTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+inline void putTag(std::vector<uint8_t>& b, const char* tag) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(tag[i]));
+}
 
 // A RIFF/WAVE file with a "fmt " chunk and a "data" chunk holding `data` as given.
 inline std::vector<uint8_t> wavBytes(int tag, int channels, int rate, int bits, const std::vector<uint8_t>& data) {
