@@ -43,6 +43,17 @@ bool keyAction(SDL_Keycode key, Action& out) {
   }
 }
 
+bool padAction(Uint8 button, Action& out) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = Action::Left; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = Action::Right; return true;
+    case SDL_CONTROLLER_BUTTON_A: out = Action::Jump; return true;
+    case SDL_CONTROLLER_BUTTON_X: case SDL_CONTROLLER_BUTTON_B: out = Action::Fire; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: case SDL_CONTROLLER_BUTTON_START: out = Action::Back; return true;
+    default: return false;
+  }
+}
+
 struct SdlSession {
   bool ok = false;
   SDL_Window* window = nullptr;
@@ -89,6 +100,9 @@ int App::run() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // A mouse is not a finger: touch events come only from touch screens.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SdlSession sdl;
   const Uint32 subsystems = o.headless ? (SDL_INIT_EVENTS | SDL_INIT_TIMER)
                                        : (SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_GAMECONTROLLER);
@@ -139,6 +153,7 @@ int App::run() {
     const long long frames = o.frames >= 0 ? o.frames : (o.headless ? 60 : -1);
     bool running = true;
     bool paused = false;
+    int stickDirection = 0;  // -1 left, +1 right, 0 centred
     uint64_t frame = 0;
     auto last = std::chrono::steady_clock::now();
     while (running && (frames < 0 || static_cast<long long>(frame) < frames)) {
@@ -150,6 +165,34 @@ int App::run() {
           case SDL_KEYUP: {
             Action a;
             if (!e.key.repeat && keyAction(e.key.keysym.sym, a)) Input::feed(a, e.type == SDL_KEYDOWN);
+            break;
+          }
+          case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_IsGameController(e.cdevice.which)) SDL_GameControllerOpen(e.cdevice.which);
+            break;
+          case SDL_CONTROLLERBUTTONDOWN:
+          case SDL_CONTROLLERBUTTONUP: {
+            Action a;
+            if (padAction(e.cbutton.button, a))
+              Input::feed(a, e.type == SDL_CONTROLLERBUTTONDOWN, InputDevice::Gamepad);
+            break;
+          }
+          case SDL_CONTROLLERAXISMOTION: {
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX) break;
+            const int dir = e.caxis.value < -16000 ? -1 : (e.caxis.value > 16000 ? 1 : 0);
+            if (dir == stickDirection) break;
+            if (stickDirection != 0)
+              Input::feed(stickDirection < 0 ? Action::Left : Action::Right, false, InputDevice::Gamepad);
+            if (dir != 0) Input::feed(dir < 0 ? Action::Left : Action::Right, true, InputDevice::Gamepad);
+            stickDirection = dir;
+            break;
+          }
+          case SDL_FINGERDOWN:
+          case SDL_FINGERUP: {
+            const Vec2 p{e.tfinger.x * sdl.graphics->width(), e.tfinger.y * sdl.graphics->height()};
+            const bool down = e.type == SDL_FINGERDOWN;
+            Input::feedPointer({down ? PointerEvent::Type::Down : PointerEvent::Type::Up, p});
+            if (!down) Input::feedPointer({PointerEvent::Type::Click, p});
             break;
           }
           case SDL_MOUSEBUTTONDOWN:

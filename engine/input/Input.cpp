@@ -15,6 +15,8 @@ struct State {
   std::array<bool, kCount> cleared{};
   std::vector<PointerEvent> queued, frame;
   Vec2 pointer{};
+  InputDevice device = InputDevice::Touch;
+  bool touchControls = true;
 };
 State& s() {
   static State st;
@@ -34,8 +36,9 @@ void clearButton(Action a) {
   s().held[i] = s().down[i] = false;
 }
 
-void feed(Action a, bool down) {
+void feed(Action a, bool down, InputDevice from) {
   const size_t i = idx(a);
+  s().device = from;
   if (down && !s().raw[i]) s().pressed[i] = true;
   if (!down && s().raw[i]) s().released[i] = true;
   s().raw[i] = down;
@@ -44,7 +47,15 @@ void feed(Action a, bool down) {
 void feedPointer(PointerEvent e) {
   s().queued.push_back(e);
   s().pointer = e.position;
+  if (e.type == PointerEvent::Type::Down) {
+    s().device = InputDevice::Touch;
+    s().touchControls = true;
+  }
 }
+
+InputDevice activeDevice() { return s().device; }
+bool touchControlsEnabled() { return s().touchControls; }
+void setTouchControlsEnabled(bool enabled) { s().touchControls = enabled; }
 
 const std::vector<PointerEvent>& pointerEvents() { return s().frame; }
 Vec2 pointerPosition() { return s().pointer; }

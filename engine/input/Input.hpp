@@ -16,6 +16,9 @@ struct PointerEvent {
   Vec2 position;  // screen pixels, origin top-left
 };
 
+// The kind of device that gave the latest input.
+enum class InputDevice { Touch, Keyboard, Gamepad };
+
 namespace Input {
 // Held down now.
 bool getButton(Action a);
@@ -24,8 +27,14 @@ bool getButtonDown(Action a);
 bool getButtonUp(Action a);
 // Keeps the button released until it is pressed again (holding jump then asks for one jump).
 void clearButton(Action a);
-// Raw feed from devices and input scripts; takes effect at the next frame's input phase.
-void feed(Action a, bool down);
+// Raw feed from devices and input scripts; takes effect at the next frame's input phase. The device becomes the
+// active one.
+void feed(Action a, bool down, InputDevice from = InputDevice::Keyboard);
+// The device used last (touch until anything else is used).
+InputDevice activeDevice();
+// The on-screen touch buttons: drawn and pressable only while enabled. A touch of the screen enables them again.
+bool touchControlsEnabled();
+void setTouchControlsEnabled(bool enabled);
 void feedPointer(PointerEvent e);
 // This frame's pointer events, in order.
 const std::vector<PointerEvent>& pointerEvents();

@@ -1,0 +1,75 @@
+#include "engine/input/TouchControls.hpp"
+
+#include "engine/render/Graphics.hpp"
+#include "engine/render/RenderSystem.hpp"
+
+namespace leap {
+
+void TouchControls::layout(int w, int h) {
+  const float size = h * 0.16f, margin = h * 0.05f, y = h - margin - size / 2;
+  buttons_[0] = {Action::Left, margin + size / 2, y, size};
+  buttons_[1] = {Action::Right, margin * 2 + size * 1.5f, y, size};
+  buttons_[2] = {Action::Jump, w - margin - size / 2, y, size};
+  buttons_[3] = {Action::Fire, w - margin * 2 - size * 1.5f, y, size};
+}
+
+const TouchControls::Button* TouchControls::hit(Vec2 p) const {
+  for (const Button& b : buttons_)
+    if (std::abs(p.x - b.x) <= b.size / 2 && std::abs(p.y - b.y) <= b.size / 2) return &b;
+  return nullptr;
+}
+
+bool TouchControls::shownPressed(Action a) const {
+  for (size_t i = 0; i < buttons_.size(); ++i)
+    if (buttons_[i].action == a) return held_[i];
+  return false;
+}
+
+void TouchControls::input() {
+  if (!drawHooked_) {
+    drawHooked_ = true;
+    World::current().system<RenderSystem>().addOverlay(10000, [this](Graphics& g) { draw(g); });
+  }
+  if (Graphics* g = Graphics::current()) layout(g->width(), g->height());
+  for (const PointerEvent& e : Input::pointerEvents()) {
+    if (e.type == PointerEvent::Type::Down) pointerDown_ = true;
+    if (e.type == PointerEvent::Type::Up) pointerDown_ = false;
+  }
+  // A button is held while the pointer rests on it; sliding off releases it.
+  const Button* under = (pointerDown_ && Input::touchControlsEnabled()) ? hit(Input::pointerPosition()) : nullptr;
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const bool now = under == &buttons_[i];
+    if (now != held_[i]) Input::feed(buttons_[i].action, now, InputDevice::Touch);
+    held_[i] = now;
+  }
+}
+
+void TouchControls::draw(Graphics& g) {
+  if (!Input::touchControlsEnabled()) return;
+  for (size_t i = 0; i < buttons_.size(); ++i) {
+    const Button& b = buttons_[i];
+    const Color fill = held_[i] ? Color{1, 1, 1, 0.45f} : Color{1, 1, 1, 0.22f};
+    g.fillRect(b.x - b.size / 2, b.y - b.size / 2, b.size, b.size, fill);
+    g.drawRect(b.x - b.size / 2, b.y - b.size / 2, b.size, b.size, Color{1, 1, 1, 0.7f});
+    // A simple glyph: arrows for the directions, a bar for jump, a dot for fire.
+    const float s = b.size * 0.22f;
+    const Color ink{1, 1, 1, 0.85f};
+    switch (b.action) {
+      case Action::Left:
+        g.drawLine({b.x + s, b.y - s}, {b.x - s, b.y}, ink);
+        g.drawLine({b.x - s, b.y}, {b.x + s, b.y + s}, ink);
+        break;
+      case Action::Right:
+        g.drawLine({b.x - s, b.y - s}, {b.x + s, b.y}, ink);
+        g.drawLine({b.x + s, b.y}, {b.x - s, b.y + s}, ink);
+        break;
+      case Action::Jump:
+        g.drawLine({b.x - s, b.y + s * 0.5f}, {b.x, b.y - s}, ink);
+        g.drawLine({b.x, b.y - s}, {b.x + s, b.y + s * 0.5f}, ink);
+        break;
+      default: g.fillRect(b.x - s / 2, b.y - s / 2, s, s, ink); break;
+    }
+  }
+}
+
+}  // namespace leap

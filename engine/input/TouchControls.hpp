@@ -1,0 +1,38 @@
+#pragma once
+// The on-screen touch device: four action buttons (left, right at the bottom left; jump, fire at the bottom
+// right) drawn over the game and pressed by touch or by the mouse.
+#include <array>
+
+#include "engine/core/World.hpp"
+#include "engine/input/Input.hpp"
+
+namespace leap {
+
+class Graphics;
+
+class TouchControls : public System {
+ public:
+  struct Button {
+    Action action;
+    float x, y, size;  // centre and side in screen pixels
+  };
+  // Lays the buttons out for a screen of this size.
+  void layout(int screenWidth, int screenHeight);
+  // Presses and releases buttons from this frame's pointer events; runs in the input phase after Input::newFrame.
+  void input() override;
+  void draw(Graphics& g);
+  const std::array<Button, 4>& buttons() const { return buttons_; }
+  // The button under a screen point, or null.
+  const Button* hit(Vec2 p) const;
+  // Whether the button shows as pressed (the controller shows the pressed look while a direction is held).
+  bool shownPressed(Action a) const;
+
+ private:
+  std::array<Button, 4> buttons_{{{Action::Left, 0, 0, 0}, {Action::Right, 0, 0, 0}, {Action::Jump, 0, 0, 0},
+                                  {Action::Fire, 0, 0, 0}}};
+  std::array<bool, 4> held_{};
+  bool pointerDown_ = false;
+  bool drawHooked_ = false;
+};
+
+}  // namespace leap
