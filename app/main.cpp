@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   cli.add_option("--report", o.report, "Write a JSON report of the run to this file at exit");
   cli.add_option("--audio-out", o.audioOut, "Write the whole sound mix of the run to this WAV file");
+  cli.add_option("--videos", o.videos, "Rewarded videos: on (shown), off (unavailable), complete or skip (at once)")
+      ->check(CLI::IsMember({"on", "off", "complete", "skip"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -18,6 +18,7 @@ struct AppOptions {
   std::string report;          // JSON report at exit
   std::string dataDir;         // saved data; empty: the default
   std::string audioOut;        // WAV of the whole mix (headless)
+  std::string videos;          // rewarded videos: on, off, complete, skip (empty: the settings file)
   std::optional<uint32_t> seed;
   int width = 1280;
   int height = 720;

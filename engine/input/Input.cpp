@@ -58,6 +58,7 @@ bool touchControlsEnabled() { return s().touchControls; }
 void setTouchControlsEnabled(bool enabled) { s().touchControls = enabled; }
 
 const std::vector<PointerEvent>& pointerEvents() { return s().frame; }
+void consumePointerEvents() { s().frame.clear(); }
 Vec2 pointerPosition() { return s().pointer; }
 
 bool parseAction(const std::string& name, Action& out) {

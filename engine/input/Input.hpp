@@ -38,6 +38,8 @@ void setTouchControlsEnabled(bool enabled);
 void feedPointer(PointerEvent e);
 // This frame's pointer events, in order.
 const std::vector<PointerEvent>& pointerEvents();
+// Takes this frame's pointer events away from everything that reads them later (a modal overlay does this).
+void consumePointerEvents();
 Vec2 pointerPosition();
 // "left", "right", "jump", "fire", "back".
 bool parseAction(const std::string& name, Action& out);
