@@ -1,5 +1,6 @@
 #include "engine/content/SceneFile.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "engine/content/Paths.hpp"
+#include "engine/content/TiledMap.hpp"
 #include "engine/core/Layers.hpp"
 #include "engine/core/Log.hpp"
 
@@ -432,6 +434,12 @@ GameObject* Instantiate(GameObject& original, Vec3 position, Vec3 eulerAngles, T
   return root;
 }
 
+namespace {
+bool isTiledMapPath(const std::string& path) {
+  return path.size() > 4 && path.compare(path.size() - 4, 4, ".tmj") == 0;
+}
+}  // namespace
+
 bool installContent(World& world, ContentError* error) {
   ContentError err;
   if (auto layers = ContentCache::loadJson("settings/layers.json", &err)) {
@@ -459,10 +467,15 @@ bool installContent(World& world, ContentError* error) {
   std::vector<SceneInfo> list;
   for (auto& s : (*doc)["scenes"]) {
     if (!s.is_string()) return fail({"scenes/build.json", "/scenes", "scene names must be strings"});
-    list.push_back({s.get<std::string>(), "scenes/" + s.get<std::string>() + ".json"});
+    const std::string entry = s.get<std::string>();
+    // A Tiled map is listed by its path and named after its file: "levels/Level_1_1.tmj" is "Level_1_1".
+    if (isTiledMapPath(entry)) list.push_back({std::filesystem::path(entry).stem().string(), entry});
+    else list.push_back({entry, "scenes/" + entry + ".json"});
   }
   world.setBuildList(std::move(list));
-  world.setSceneFileLoader([](World& w, Scene& s, const std::string& path) { return buildSceneFile(w, s, path); });
+  world.setSceneFileLoader([](World& w, Scene& s, const std::string& path) {
+    return isTiledMapPath(path) ? buildTiledLevel(w, s, path) : buildSceneFile(w, s, path);
+  });
   return true;
 }
 

@@ -59,7 +59,8 @@ GameObject* Instantiate(const std::string& prefabName, Vec3 position, Vec3 euler
 // References inside the copy still point at the original's objects. Null when a component cannot be copied.
 GameObject* Instantiate(GameObject& original, Vec3 position, Vec3 eulerAngles = {}, Transform* parent = nullptr);
 
-// Reads content/scenes/build.json ({"scenes": ["Name", ...]}, each at scenes/<Name>.json) and
+// Reads content/scenes/build.json ({"scenes": ["Name", ...]}, each at scenes/<Name>.json, or a Tiled map path
+// "levels/Level_1_1.tmj", built by buildTiledLevel and named after its file, "Level_1_1") and
 // content/settings/layers.json, installs the scene file loader. False (logged) when the build list is unusable.
 bool installContent(World& world, ContentError* error = nullptr);
 
