@@ -322,6 +322,9 @@ std::vector<uint32_t> decodeLayerData(const json& layer, size_t expected, const 
   if (!data) w.fail("a tile layer needs \"data\"");
   const std::string encoding = getString(layer, "encoding", w, "csv");
   const std::string compression = getString(layer, "compression", w);
+  if (compression == "gzip" || compression == "zstd")
+    w.fail(compression + "-compressed layer data is not supported; save the map with zlib or no compression");
+  if (!compression.empty() && compression != "zlib") w.fail("unknown layer compression '" + compression + "'");
   std::vector<uint32_t> gids;
   if (encoding == "csv") {
     if (!data->is_array()) w.fail("CSV layer data must be a list of gids");
@@ -341,7 +344,7 @@ std::vector<uint32_t> decodeLayerData(const json& layer, size_t expected, const 
     std::string raw;
     if (compression.empty()) {
       raw = std::move(*bytes);
-    } else if (compression == "zlib") {
+    } else {  // zlib
       raw.resize(expected * 4);
       uLongf size = static_cast<uLongf>(raw.size());
       const int rc = uncompress(reinterpret_cast<Bytef*>(raw.data()), &size,
@@ -349,10 +352,6 @@ std::vector<uint32_t> decodeLayerData(const json& layer, size_t expected, const 
       if (rc == Z_BUF_ERROR) w.fail("zlib layer data is longer than " + std::to_string(expected) + " tiles");
       if (rc != Z_OK) w.fail("corrupt zlib layer data");
       raw.resize(size);
-    } else if (compression == "gzip" || compression == "zstd") {
-      w.fail(compression + "-compressed layer data is not supported; save the map with zlib or no compression");
-    } else {
-      w.fail("unknown layer compression '" + compression + "'");
     }
     if (raw.size() % 4 != 0) w.fail("layer data is not a whole number of gids");
     gids.resize(raw.size() / 4);
