@@ -317,11 +317,11 @@ class Builder {
   std::vector<std::unique_ptr<Scope>> scopes_;
 };
 
-bool reportFailure(World& world, Builder& b, const BuildError& e, ContentError* error) {
+bool reportFailure(World& world, Builder& b, const BuildError& e, ContentError* error, bool log = true) {
   for (GameObject* o : b.created)
     if (!o->destroyed()) world.discardDormant(*o);
   ContentError ce{e.file, e.where, e.reason};
-  logError("content error: ", ce.message());
+  if (log) logError("content error: ", ce.message());
   if (error) *error = ce;
   return false;
 }
@@ -329,6 +329,11 @@ bool reportFailure(World& world, Builder& b, const BuildError& e, ContentError* 
 }  // namespace
 
 bool buildSceneJson(World& world, Scene& scene, const json& doc, const std::string& fileName, ContentError* error) {
+  return detail::buildSceneJson(world, scene, doc, fileName, error, true);
+}
+
+bool detail::buildSceneJson(World& world, Scene& scene, const json& doc, const std::string& fileName,
+                            ContentError* error, bool logErrors) {
   Builder b(world, &scene);
   try {
     Scope& scope = b.newScope(fileName);
@@ -338,7 +343,7 @@ bool buildSceneJson(World& world, Scene& scene, const json& doc, const std::stri
     for (size_t i = 0; i < list.size(); ++i) b.build(list[i], nullptr, scope, "/objects/" + std::to_string(i), 0);
     b.finish();
   } catch (const BuildError& e) {
-    return reportFailure(world, b, e, error);
+    return reportFailure(world, b, e, error, logErrors);
   }
   return true;
 }

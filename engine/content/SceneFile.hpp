@@ -50,6 +50,12 @@ bool buildSceneFile(World& world, Scene& scene, const std::string& relativePath,
 bool buildSceneJson(World& world, Scene& scene, const json& doc, const std::string& fileName,
                     ContentError* error = nullptr);
 
+namespace detail {
+// buildSceneJson for loaders that reword the error before logging it themselves.
+bool buildSceneJson(World& world, Scene& scene, const json& doc, const std::string& fileName, ContentError* error,
+                    bool logErrors);
+}  // namespace detail
+
 // Creates a live copy of a prefab at a world position and turn under `parent` (null: a root of the active
 // scene). Null (logged) when the prefab cannot be built.
 GameObject* Instantiate(const Prefab& prefab, Vec3 position, Vec3 eulerAngles = {}, Transform* parent = nullptr);

@@ -617,6 +617,11 @@ void addObject(const TiledMap& map, const TiledObject& o, const std::string& lay
         if (it == names.end())
           w.fail("property '" + name + "' refers to object " + std::to_string(prop.integer) +
                  ", which is not a built object of this map");
+        int sharing = 0;
+        for (const auto& [id, other] : names) sharing += other == it->second ? 1 : 0;
+        if (sharing > 1 || it->second == map.properties.getString("frame"))
+          w.fail("property '" + name + "' refers to object " + std::to_string(prop.integer) + " named '" +
+                 it->second + "', a name other objects share; give it a unique name");
         value = it->second;
       }
     }
@@ -683,7 +688,7 @@ bool buildLevel(World& world, Scene& scene, const TiledMap& map, ContentError* e
       if (!o.className.empty()) addObject(map, o, l.path, names, level);
 
   ContentError err;
-  if (!buildSceneJson(world, scene, level.doc, map.file, &err)) {
+  if (!detail::buildSceneJson(world, scene, level.doc, map.file, &err, false)) {
     // Errors inside the generated document are about a map object: name it as the designer knows it.
     if (err.file == map.file && err.where.rfind("/objects/", 0) == 0) {
       const size_t end = err.where.find('/', 9);
@@ -699,7 +704,8 @@ bool buildLevel(World& world, Scene& scene, const TiledMap& map, ContentError* e
   for (GameObject* r : scene.rootObjects())
     if (!frame.empty() && r->name() == frame && !r->destroyed()) info = r;
   if (!info) info = world.createDormant("Level", &scene);
-  auto* li = info->AddComponent<LevelMapInfo>();
+  auto* li = info->GetComponent<LevelMapInfo>();
+  if (!li) li = info->AddComponent<LevelMapInfo>();
   li->mapPath = map.file;
   li->world = static_cast<int>(map.properties.getInt("world"));
   li->level = static_cast<int>(map.properties.getInt("level"));

@@ -414,7 +414,9 @@ TEST_F(TiledTest, AreasSitAtTheirCentreAndLevelInfoWithoutAFrame) {
   doc["properties"] = json::array({prop("world", "int", 4)});
   doc["layers"].push_back(objectLayer(
       json::array({{{"id", 1}, {"name", "Crate"}, {"class", "Walker"}, {"x", 16}, {"y", 0}, {"width", 32}, {"height", 16},
-                    {"visible", false}}})));
+                    {"visible", false}},
+                   {{"id", 2}, {"name", "Turned"}, {"class", "Walker"}, {"x", 16}, {"y", 0}, {"width", 32}, {"height", 16},
+                    {"rotation", 90}}})));
   World w;
   ContentError err;
   ASSERT_TRUE(build(w, doc, err)) << err.message();
@@ -422,6 +424,11 @@ TEST_F(TiledTest, AreasSitAtTheirCentreAndLevelInfoWithoutAFrame) {
   ASSERT_NE(crate, nullptr);
   EXPECT_EQ(crate->transform().position(), (Vec3{2, 1.5f, 0}));
   EXPECT_FALSE(crate->activeSelf());
+  // Turned a quarter clockwise about its top-left corner in the editor: the centre swings down-left.
+  GameObject* turned = root("Turned");
+  EXPECT_NEAR(turned->transform().position().x, 0.5f, 1e-5);
+  EXPECT_NEAR(turned->transform().position().y, 1.0f, 1e-5);
+  EXPECT_NEAR(turned->transform().eulerAngles().z, 270.0f, 1e-3);
   GameObject* level = root("Level");
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->GetComponent<LevelMapInfo>()->world, 4);
@@ -506,6 +513,14 @@ TEST_F(TiledTest, MalformedMapsNameTheFileAndThePlace) {
                                        {"properties", json::array({prop("target", "object", 99)})}}));
        },
        "object 7", "object 99"},
+      {"reference to a shared name",
+       [&](json& m) {
+         m["layers"].push_back(objectLayer(json::array(
+             {{{"id", 1}, {"name", "Twin"}, {"class", "Walker"}, {"x", 0}, {"y", 0}},
+              {{"id", 2}, {"name", "Twin"}, {"class", "Walker"}, {"x", 0}, {"y", 0}},
+              {{"id", 3}, {"class", "Walker"}, {"x", 0}, {"y", 0}, {"properties", json::array({prop("target", "object", 2)})}}})));
+       },
+       "object 3", "unique name"},
       {"unknown frame prefab", [](json& m) { m["properties"] = json::array({prop("frame", "string", "Nope")}); },
        "map property 'frame'", "Nope"},
   };
