@@ -1,5 +1,6 @@
 #include "engine/content/SceneFile.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "engine/content/Paths.hpp"
+#include "engine/content/TiledMap.hpp"
 #include "engine/core/Layers.hpp"
 #include "engine/core/Log.hpp"
 
@@ -315,11 +317,11 @@ class Builder {
   std::vector<std::unique_ptr<Scope>> scopes_;
 };
 
-bool reportFailure(World& world, Builder& b, const BuildError& e, ContentError* error) {
+bool reportFailure(World& world, Builder& b, const BuildError& e, ContentError* error, bool log = true) {
   for (GameObject* o : b.created)
     if (!o->destroyed()) world.discardDormant(*o);
   ContentError ce{e.file, e.where, e.reason};
-  logError("content error: ", ce.message());
+  if (log) logError("content error: ", ce.message());
   if (error) *error = ce;
   return false;
 }
@@ -327,6 +329,11 @@ bool reportFailure(World& world, Builder& b, const BuildError& e, ContentError* 
 }  // namespace
 
 bool buildSceneJson(World& world, Scene& scene, const json& doc, const std::string& fileName, ContentError* error) {
+  return detail::buildSceneJson(world, scene, doc, fileName, error, true);
+}
+
+bool detail::buildSceneJson(World& world, Scene& scene, const json& doc, const std::string& fileName,
+                            ContentError* error, bool logErrors) {
   Builder b(world, &scene);
   try {
     Scope& scope = b.newScope(fileName);
@@ -336,7 +343,7 @@ bool buildSceneJson(World& world, Scene& scene, const json& doc, const std::stri
     for (size_t i = 0; i < list.size(); ++i) b.build(list[i], nullptr, scope, "/objects/" + std::to_string(i), 0);
     b.finish();
   } catch (const BuildError& e) {
-    return reportFailure(world, b, e, error);
+    return reportFailure(world, b, e, error, logErrors);
   }
   return true;
 }
@@ -432,6 +439,12 @@ GameObject* Instantiate(GameObject& original, Vec3 position, Vec3 eulerAngles, T
   return root;
 }
 
+namespace {
+bool isTiledMapPath(const std::string& path) {
+  return path.size() > 4 && path.compare(path.size() - 4, 4, ".tmj") == 0;
+}
+}  // namespace
+
 bool installContent(World& world, ContentError* error) {
   ContentError err;
   if (auto layers = ContentCache::loadJson("settings/layers.json", &err)) {
@@ -459,10 +472,15 @@ bool installContent(World& world, ContentError* error) {
   std::vector<SceneInfo> list;
   for (auto& s : (*doc)["scenes"]) {
     if (!s.is_string()) return fail({"scenes/build.json", "/scenes", "scene names must be strings"});
-    list.push_back({s.get<std::string>(), "scenes/" + s.get<std::string>() + ".json"});
+    const std::string entry = s.get<std::string>();
+    // A Tiled map is listed by its path and named after its file: "levels/Level_1_1.tmj" is "Level_1_1".
+    if (isTiledMapPath(entry)) list.push_back({std::filesystem::path(entry).stem().string(), entry});
+    else list.push_back({entry, "scenes/" + entry + ".json"});
   }
   world.setBuildList(std::move(list));
-  world.setSceneFileLoader([](World& w, Scene& s, const std::string& path) { return buildSceneFile(w, s, path); });
+  world.setSceneFileLoader([](World& w, Scene& s, const std::string& path) {
+    return isTiledMapPath(path) ? buildTiledLevel(w, s, path) : buildSceneFile(w, s, path);
+  });
   return true;
 }
 

@@ -50,6 +50,12 @@ bool buildSceneFile(World& world, Scene& scene, const std::string& relativePath,
 bool buildSceneJson(World& world, Scene& scene, const json& doc, const std::string& fileName,
                     ContentError* error = nullptr);
 
+namespace detail {
+// buildSceneJson for loaders that reword the error before logging it themselves.
+bool buildSceneJson(World& world, Scene& scene, const json& doc, const std::string& fileName, ContentError* error,
+                    bool logErrors);
+}  // namespace detail
+
 // Creates a live copy of a prefab at a world position and turn under `parent` (null: a root of the active
 // scene). Null (logged) when the prefab cannot be built.
 GameObject* Instantiate(const Prefab& prefab, Vec3 position, Vec3 eulerAngles = {}, Transform* parent = nullptr);
@@ -59,7 +65,8 @@ GameObject* Instantiate(const std::string& prefabName, Vec3 position, Vec3 euler
 // References inside the copy still point at the original's objects. Null when a component cannot be copied.
 GameObject* Instantiate(GameObject& original, Vec3 position, Vec3 eulerAngles = {}, Transform* parent = nullptr);
 
-// Reads content/scenes/build.json ({"scenes": ["Name", ...]}, each at scenes/<Name>.json) and
+// Reads content/scenes/build.json ({"scenes": ["Name", ...]}, each at scenes/<Name>.json, or a Tiled map path
+// "levels/Level_1_1.tmj", built by buildTiledLevel and named after its file, "Level_1_1") and
 // content/settings/layers.json, installs the scene file loader. False (logged) when the build list is unusable.
 bool installContent(World& world, ContentError* error = nullptr);
 
