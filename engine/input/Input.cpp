@@ -14,6 +14,7 @@ struct State {
   std::array<bool, kCount> up{};
   std::array<bool, kCount> cleared{};
   std::vector<PointerEvent> queued, frame;
+  std::vector<TextEvent> queuedText, frameText;
   Vec2 pointer{};
 };
 State& s() {
@@ -49,6 +50,9 @@ void feedPointer(PointerEvent e) {
 const std::vector<PointerEvent>& pointerEvents() { return s().frame; }
 Vec2 pointerPosition() { return s().pointer; }
 
+void feedText(TextEvent e) { s().queuedText.push_back(std::move(e)); }
+const std::vector<TextEvent>& textEvents() { return s().frameText; }
+
 bool parseAction(const std::string& name, Action& out) {
   for (size_t i = 0; i < kCount; ++i)
     if (name == kNames[i]) {
@@ -74,6 +78,8 @@ void newFrame() {
   }
   st.frame.swap(st.queued);
   st.queued.clear();
+  st.frameText.swap(st.queuedText);
+  st.queuedText.clear();
 }
 
 }  // namespace leap::Input
