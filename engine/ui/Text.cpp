@@ -54,7 +54,7 @@ struct State {
   std::map<TextureKey, CachedTexture> textures;
   SDL_Renderer* renderer = nullptr;
   uint64_t clock = 0;
-  ~State() { dropTextures(); }
+  // Textures are not freed at exit: their renderer is gone by then and took them with it.
   void dropTextures() {
     for (auto& [k, t] : textures) SDL_DestroyTexture(t.texture);
     textures.clear();
@@ -139,9 +139,14 @@ std::vector<std::string> wrap(TTF_Font* font, const std::string& text, int maxWi
 
 size_t cachedTextures() { return st().textures.size(); }
 
+void releaseTextures() {
+  st().dropTextures();
+  st().renderer = nullptr;
+}
+
 void clear() {
   auto& s = st();
-  s.dropTextures();
+  releaseTextures();
   for (auto& [k, f] : s.fonts) TTF_CloseFont(f);
   s.fonts.clear();
   s.failed.clear();

@@ -26,6 +26,8 @@ int measure(TTF_Font* font, const std::string& text);
 std::vector<std::string> wrap(TTF_Font* font, const std::string& text, int maxWidth);
 // Rendered-line textures kept (each by string, size and colour).
 size_t cachedTextures();
+// Drops every cached texture (before their renderer goes away).
+void releaseTextures();
 // Drops every cached texture and font (renderer change, tests).
 void clear();
 }  // namespace Fonts

@@ -44,6 +44,9 @@ UiSystem::UiSystem() {
   w.system<RenderSystem>().addOverlay(kOverlayOrder, [this](Graphics& g) { draw(g); });
 }
 
+// The world (and its canvases) ends before the renderer does.
+UiSystem::~UiSystem() { Fonts::releaseTextures(); }
+
 UiSystem& UiSystem::get() { return World::current().system<UiSystem>(); }
 
 Vec2 UiSystem::screenSize() const {
@@ -157,8 +160,7 @@ void UiSystem::handlePointer(const PointerEvent& e) {
       PointerHandler* d = handlerOf(drag_.get());
       if (d && !dragging_ && Vec2::distance(p, pressPos_) >= kDragThreshold) {
         dragging_ = true;
-        d->onBeginDrag({p, pressPos_, p - lastPos_});
-        lastPos_ = p;
+        d->onBeginDrag({p, pressPos_, p - lastPos_});  // the first drag step carries the move from the press
       }
       if (d && dragging_) d->onDrag({p, pressPos_, p - lastPos_});
       lastPos_ = p;

@@ -12,6 +12,7 @@ namespace leap {
 class UiSystem : public System {
  public:
   UiSystem();
+  ~UiSystem() override;
   // The current world's UI system (created on first use, with the input and render systems).
   static UiSystem& get();
 
