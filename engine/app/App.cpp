@@ -54,6 +54,24 @@ bool padAction(Uint8 button, Action& out) {
   }
 }
 
+// Editing keys reach text fields as text events; the game's actions see the same keys as usual.
+void feedEditKey(const SDL_Keysym& k) {
+  using K = TextEvent::Kind;
+  const bool ctrl = (k.mod & KMOD_CTRL) != 0;
+  switch (k.sym) {
+    case SDLK_BACKSPACE: Input::feedText({K::Backspace, {}}); break;
+    case SDLK_DELETE: Input::feedText({K::Delete, {}}); break;
+    case SDLK_LEFT: Input::feedText({K::Left, {}}); break;
+    case SDLK_RIGHT: Input::feedText({K::Right, {}}); break;
+    case SDLK_HOME: Input::feedText({K::Home, {}}); break;
+    case SDLK_END: Input::feedText({K::End, {}}); break;
+    case SDLK_RETURN: case SDLK_KP_ENTER: Input::feedText({K::Submit, {}}); break;
+    case SDLK_c: if (ctrl) Input::feedText({K::Copy, {}}); break;
+    case SDLK_v: if (ctrl) Input::feedText({K::Paste, {}}); break;
+    default: break;
+  }
+}
+
 struct SdlSession {
   bool ok = false;
   SDL_Window* window = nullptr;
@@ -161,8 +179,19 @@ int App::run() {
       while (SDL_PollEvent(&e)) {
         switch (e.type) {
           case SDL_QUIT: running = false; break;
+          case SDL_TEXTINPUT: Input::feedText({TextEvent::Kind::Text, e.text.text}); break;
+          case SDL_MOUSEMOTION: {
+            if (!(e.motion.state & SDL_BUTTON_LMASK)) break;
+            int ww = 1, wh = 1;
+            if (sdl.window) SDL_GetWindowSize(sdl.window, &ww, &wh);
+            Input::feedPointer({PointerEvent::Type::Move,
+                                {e.motion.x * static_cast<float>(sdl.graphics->width()) / static_cast<float>(ww),
+                                 e.motion.y * static_cast<float>(sdl.graphics->height()) / static_cast<float>(wh)}});
+            break;
+          }
           case SDL_KEYDOWN:
           case SDL_KEYUP: {
+            if (e.type == SDL_KEYDOWN) feedEditKey(e.key.keysym);
             Action a;
             if (!e.key.repeat && keyAction(e.key.keysym.sym, a)) Input::feed(a, e.type == SDL_KEYDOWN);
             break;

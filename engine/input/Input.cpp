@@ -14,6 +14,7 @@ struct State {
   std::array<bool, kCount> up{};
   std::array<bool, kCount> cleared{};
   std::vector<PointerEvent> queued, frame;
+  std::vector<TextEvent> queuedText, frameText;
   Vec2 pointer{};
   InputDevice device = InputDevice::Touch;
   bool touchControls = true;
@@ -61,6 +62,9 @@ const std::vector<PointerEvent>& pointerEvents() { return s().frame; }
 void consumePointerEvents() { s().frame.clear(); }
 Vec2 pointerPosition() { return s().pointer; }
 
+void feedText(TextEvent e) { s().queuedText.push_back(std::move(e)); }
+const std::vector<TextEvent>& textEvents() { return s().frameText; }
+
 bool parseAction(const std::string& name, Action& out) {
   for (size_t i = 0; i < kCount; ++i)
     if (name == kNames[i]) {
@@ -86,6 +90,8 @@ void newFrame() {
   }
   st.frame.swap(st.queued);
   st.queued.clear();
+  st.frameText.swap(st.queuedText);
+  st.queuedText.clear();
 }
 
 }  // namespace leap::Input

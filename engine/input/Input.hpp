@@ -11,13 +11,20 @@ namespace leap {
 enum class Action { Left = 0, Right, Jump, Fire, Back, Count };
 
 struct PointerEvent {
-  enum class Type { Down, Up, Click };
+  enum class Type { Down, Up, Click, Move };  // Move: the pointer moved while held (drags)
   Type type;
   Vec2 position;  // screen pixels, origin top-left
 };
 
 // The kind of device that gave the latest input.
 enum class InputDevice { Touch, Keyboard, Gamepad };
+
+// Typed text and editing keys for text fields.
+struct TextEvent {
+  enum class Kind { Text, Backspace, Delete, Left, Right, Home, End, Submit, Copy, Paste };
+  Kind kind = Kind::Text;
+  std::string text;  // UTF-8, for Text
+};
 
 namespace Input {
 // Held down now.
@@ -41,6 +48,10 @@ const std::vector<PointerEvent>& pointerEvents();
 // Takes this frame's pointer events away from everything that reads them later (a modal overlay does this).
 void consumePointerEvents();
 Vec2 pointerPosition();
+// Raw text feed (the window's text input and editing keys); takes effect at the next frame's input phase.
+void feedText(TextEvent e);
+// This frame's text events, in order.
+const std::vector<TextEvent>& textEvents();
 // "left", "right", "jump", "fire", "back".
 bool parseAction(const std::string& name, Action& out);
 const char* actionName(Action a);

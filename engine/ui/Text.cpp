@@ -1,0 +1,283 @@
+#include "engine/ui/Text.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "engine/content/Paths.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/render/Graphics.hpp"
+
+namespace leap {
+
+size_t utf8Length(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+size_t utf8Offset(const std::string& s, size_t i) {
+  size_t n = 0;
+  for (size_t b = 0; b < s.size(); ++b) {
+    if ((static_cast<unsigned char>(s[b]) & 0xC0) != 0x80) {
+      if (n == i) return b;
+      ++n;
+    }
+  }
+  return s.size();
+}
+
+namespace Fonts {
+namespace {
+struct TextureKey {
+  std::string font;
+  int size;
+  std::string line;
+  uint32_t rgb;
+  bool operator<(const TextureKey& o) const {
+    return std::tie(font, size, rgb, line) < std::tie(o.font, o.size, o.rgb, o.line);
+  }
+};
+struct CachedTexture {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+  uint64_t lastUse = 0;
+};
+struct State {
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  std::set<std::string> failed;
+  std::map<TextureKey, CachedTexture> textures;
+  SDL_Renderer* renderer = nullptr;
+  uint64_t clock = 0;
+  // Textures are not freed at exit: their renderer is gone by then and took them with it.
+  void dropTextures() {
+    for (auto& [k, t] : textures) SDL_DestroyTexture(t.texture);
+    textures.clear();
+  }
+};
+State& st() {
+  static State s;
+  return s;
+}
+constexpr size_t kMaxTextures = 512;
+}  // namespace
+
+TTF_Font* get(const std::string& contentPath, int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, 512);
+  auto& s = st();
+  auto key = std::make_pair(contentPath, pixelSize);
+  if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
+  if (s.failed.count(contentPath)) return nullptr;
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    logError("text: SDL_ttf could not start: ", TTF_GetError());
+    s.failed.insert(contentPath);
+    return nullptr;
+  }
+  const auto full = Paths::content(contentPath);
+  TTF_Font* f = full ? TTF_OpenFont(full->c_str(), pixelSize) : nullptr;
+  if (!f) {
+    logError("text: cannot open font '", contentPath, "': ", full ? TTF_GetError() : "not a content path");
+    s.failed.insert(contentPath);
+    return nullptr;
+  }
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  s.fonts[key] = f;
+  return f;
+}
+
+int measure(TTF_Font* font, const std::string& text) {
+  int w = 0, h = 0;
+  if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+
+std::vector<std::string> wrap(TTF_Font* font, const std::string& text, int maxWidth) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t nl = text.find('\n', start);
+    const std::string para = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    if (maxWidth <= 0 || measure(font, para) <= maxWidth) {
+      lines.push_back(para);
+    } else {
+      // Greedy by words; a word wider than the line is broken between code points.
+      std::string line;
+      size_t i = 0;
+      while (i < para.size()) {
+        size_t j = para.find(' ', i);
+        if (j == std::string::npos) j = para.size();
+        std::string word = para.substr(i, j - i);
+        std::string candidate = line.empty() ? word : line + " " + word;
+        if (measure(font, candidate) <= maxWidth) {
+          line = candidate;
+        } else {
+          if (!line.empty()) lines.push_back(line);
+          line.clear();
+          while (measure(font, word) > maxWidth && utf8Length(word) > 1) {
+            size_t n = utf8Length(word);
+            size_t cut = n - 1;
+            while (cut > 1 && measure(font, word.substr(0, utf8Offset(word, cut))) > maxWidth) --cut;
+            lines.push_back(word.substr(0, utf8Offset(word, cut)));
+            word = word.substr(utf8Offset(word, cut));
+          }
+          line = word;
+        }
+        i = j + 1;
+      }
+      lines.push_back(line);
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+size_t cachedTextures() { return st().textures.size(); }
+
+void releaseTextures() {
+  st().dropTextures();
+  st().renderer = nullptr;
+}
+
+void clear() {
+  auto& s = st();
+  releaseTextures();
+  for (auto& [k, f] : s.fonts) TTF_CloseFont(f);
+  s.fonts.clear();
+  s.failed.clear();
+}
+
+// A texture of one line in one colour, cached; null when it cannot be made.
+static const CachedTexture* lineTexture(SDL_Renderer* r, const std::string& font, int size, TTF_Font* f,
+                                 const std::string& line, Color c) {
+  auto& s = st();
+  if (s.renderer != r) {
+    s.dropTextures();
+    s.renderer = r;
+  }
+  const uint32_t rgb = (uint32_t(c.r8()) << 16) | (uint32_t(c.g8()) << 8) | c.b8();
+  TextureKey key{font, size, line, rgb};
+  auto it = s.textures.find(key);
+  if (it == s.textures.end()) {
+    if (s.textures.size() >= kMaxTextures) {
+      // Forget the older half; labels that change every frame (timers) would otherwise fill the cache.
+      std::vector<uint64_t> uses;
+      for (auto& [k, t] : s.textures) uses.push_back(t.lastUse);
+      std::nth_element(uses.begin(), uses.begin() + uses.size() / 2, uses.end());
+      const uint64_t cutoff = uses[uses.size() / 2];
+      for (auto i = s.textures.begin(); i != s.textures.end();) {
+        if (i->second.lastUse <= cutoff) {
+          SDL_DestroyTexture(i->second.texture);
+          i = s.textures.erase(i);
+        } else ++i;
+      }
+    }
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{c.r8(), c.g8(), c.b8(), 255});
+    if (!surf) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, surf);
+    CachedTexture ct{t, surf->w, surf->h, 0};
+    SDL_FreeSurface(surf);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    it = s.textures.emplace(std::move(key), ct).first;
+  }
+  it->second.lastUse = ++s.clock;
+  return &it->second;
+}
+}  // namespace Fonts
+
+namespace {
+// The largest pixel size in [lo, hi] whose wrapped text fits w x h pixels (lo when none does).
+int fitPixels(const Text& t, int lo, int hi, float w, float h) {
+  auto fits = [&](int px) {
+    TTF_Font* f = Fonts::get(t.font, px);
+    if (!f) return true;
+    auto lines = Fonts::wrap(f, t.text, t.wrap ? static_cast<int>(w) : 0);
+    const float height = TTF_FontLineSkip(f) * t.lineSpacing * static_cast<float>(lines.size());
+    if (height > h) return false;
+    for (auto& l : lines)
+      if (Fonts::measure(f, l) > w) return false;
+    return true;
+  };
+  if (hi < lo) hi = lo;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (fits(mid)) lo = mid;
+    else hi = mid - 1;
+  }
+  return lo;
+}
+}  // namespace
+
+float Text::fittedSize(Vec2 rectSize) const {
+  if (!bestFit) return fontSize;
+  return static_cast<float>(fitPixels(*this, static_cast<int>(minSize), static_cast<int>(maxSize), rectSize.x,
+                                      rectSize.y));
+}
+
+void Text::draw(Graphics& g, const UiFrame& frame, float groupAlpha) {
+  const Color col = drawColor(groupAlpha);
+  if (col.a <= 0 || (text.empty() && caretIndex < 0)) return;
+  const UiRect rect = frame.screenRect();
+  const float k = frame.pixelScale();
+  int px = static_cast<int>(std::lround(fontSize * k));
+  if (bestFit)
+    px = fitPixels(*this, std::max(1, static_cast<int>(std::lround(minSize * k))),
+                   static_cast<int>(std::lround(maxSize * k)), rect.w, rect.h);
+  TTF_Font* f = Fonts::get(font, px);
+  if (!f) return;
+  const auto lines = Fonts::wrap(f, text, wrap ? static_cast<int>(rect.w) : 0);
+  const float lineH = TTF_FontLineSkip(f) * lineSpacing;
+  const float total = lineH * static_cast<float>(lines.size());
+  const int a = static_cast<int>(alignment);
+  const float colF = (a % 3) * 0.5f, rowF = (a / 3) * 0.5f;
+  float y = rect.y + (rect.h - total) * rowF;
+  SDL_Renderer* r = g.renderer();
+  float caretX = -1, caretY = y;
+  size_t seen = 0;
+  for (const std::string& line : lines) {
+    const float w = static_cast<float>(Fonts::measure(f, line));
+    const float x = rect.x + (rect.w - w) * colF;
+    if (!line.empty()) {
+      if (const auto* t = Fonts::lineTexture(r, font, px, f, line, col)) {
+        SDL_SetTextureAlphaMod(t->texture, col.a8());
+        const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t->w), static_cast<float>(t->h)};
+        SDL_RenderCopyF(r, t->texture, nullptr, &dst);
+      }
+    }
+    const size_t n = utf8Length(line);
+    if (caretIndex >= 0 && static_cast<size_t>(caretIndex) >= seen && static_cast<size_t>(caretIndex) <= seen + n) {
+      caretX = x + static_cast<float>(Fonts::measure(f, line.substr(0, utf8Offset(line, caretIndex - seen))));
+      caretY = y;
+    }
+    seen += n;
+    y += lineH;
+  }
+  if (caretIndex >= 0) {
+    if (caretX < 0) caretX = rect.x + rect.w * colF;
+    // A caret that blinks twice a second in real time.
+    const bool on = static_cast<long long>(SDL_GetTicks() / 500) % 2 == 0;
+    if (on) g.fillRect(caretX, caretY, std::max(1.0f, k * 2), static_cast<float>(TTF_FontHeight(f)), col);
+  }
+}
+
+LEAP_REGISTER(Text) {
+  r.field("text", &Text::text);
+  r.field("font", &Text::font);
+  r.field("fontSize", &Text::fontSize);
+  inheritedField(r, "color", &Text::color);
+  r.field("alignment", &Text::alignment);
+  r.field("wrap", &Text::wrap);
+  r.field("bestFit", &Text::bestFit);
+  r.field("minSize", &Text::minSize);
+  r.field("maxSize", &Text::maxSize);
+  r.field("lineSpacing", &Text::lineSpacing);
+  inheritedField(r, "raycastTarget", &Text::raycastTarget);
+}
+
+}  // namespace leap

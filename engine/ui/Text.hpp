@@ -1,0 +1,61 @@
+#pragma once
+// Text labels drawn with TrueType fonts (Latin, Cyrillic and umlauts through DejaVu Sans).
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.hpp"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace leap {
+
+// Where text sits in its rectangle: rows upper/middle/lower, columns left/center/right.
+enum class TextAnchor {
+  UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+};
+
+namespace Fonts {
+// The font file content ships for labels.
+inline constexpr const char* kDefault = "fonts/DejaVuSans.ttf";
+inline constexpr const char* kBold = "fonts/DejaVuSans-Bold.ttf";
+// A font at a pixel size, cached; null (logged once) when the file cannot be used. Starts SDL_ttf on first use.
+TTF_Font* get(const std::string& contentPath, int pixelSize);
+// Width in pixels of a UTF-8 string.
+int measure(TTF_Font* font, const std::string& text);
+// Splits text into lines no wider than maxWidth (0: only at line breaks).
+std::vector<std::string> wrap(TTF_Font* font, const std::string& text, int maxWidth);
+// Rendered-line textures kept (each by string, size and colour).
+size_t cachedTextures();
+// Drops every cached texture (before their renderer goes away).
+void releaseTextures();
+// Drops every cached texture and font (renderer change, tests).
+void clear();
+}  // namespace Fonts
+
+// The number of code points in UTF-8 text.
+size_t utf8Length(const std::string& s);
+// The byte offset of code point i (the size when past the end).
+size_t utf8Offset(const std::string& s, size_t i);
+
+class Text : public Graphic {
+  LEAP_COMPONENT(Text)
+ public:
+  Text() { raycastTarget = false; }
+  std::string text;
+  std::string font = Fonts::kDefault;
+  float fontSize = 32;  // local units (canvas units at scale 1)
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool wrap = true;
+  bool bestFit = false;
+  float minSize = 10;
+  float maxSize = 40;
+  float lineSpacing = 1;
+  // A caret after this code point of `text` (text fields set it); -1 for none.
+  int caretIndex = -1;
+
+  void draw(Graphics& g, const UiFrame& frame, float groupAlpha) override;
+  // The size best fit picks for a rectangle of this size in local units (fontSize without best fit).
+  float fittedSize(Vec2 rectSize) const;
+};
+
+}  // namespace leap
