@@ -18,6 +18,7 @@ struct State {
   Vec2 pointer{};
   InputDevice device = InputDevice::Touch;
   bool touchControls = true;
+  bool modal = false;
 };
 State& s() {
   static State st;
@@ -58,7 +59,13 @@ InputDevice activeDevice() { return s().device; }
 bool touchControlsEnabled() { return s().touchControls; }
 void setTouchControlsEnabled(bool enabled) { s().touchControls = enabled; }
 
-const std::vector<PointerEvent>& pointerEvents() { return s().frame; }
+const std::vector<PointerEvent>& pointerEvents() {
+  static const std::vector<PointerEvent> none;
+  return s().modal ? none : s().frame;
+}
+void setModalCapture(bool captured) { s().modal = captured; }
+bool modalCapture() { return s().modal; }
+const std::vector<PointerEvent>& modalPointerEvents() { return s().frame; }
 void consumePointerEvents() { s().frame.clear(); }
 Vec2 pointerPosition() { return s().pointer; }
 

@@ -45,8 +45,13 @@ void setTouchControlsEnabled(bool enabled);
 void feedPointer(PointerEvent e);
 // This frame's pointer events, in order.
 const std::vector<PointerEvent>& pointerEvents();
-// Takes this frame's pointer events away from everything that reads them later (a modal overlay does this).
+// Takes this frame's pointer events away from everything that reads them later.
 void consumePointerEvents();
+// While a modal overlay holds the pointer, pointerEvents() is empty for everyone else and the overlay reads
+// modalPointerEvents() instead.
+void setModalCapture(bool captured);
+bool modalCapture();
+const std::vector<PointerEvent>& modalPointerEvents();
 Vec2 pointerPosition();
 // Raw text feed (the window's text input and editing keys); takes effect at the next frame's input phase.
 void feedText(TextEvent e);

@@ -40,6 +40,7 @@ class AdOverlay : public System {
       return;
     }
     active_ = Pending{rewarded, World::current().time().realtimeSinceStartup + seconds, std::move(onDone)};
+    Input::setModalCapture(true);
   }
   bool showing() const { return active_.has_value(); }
 
@@ -54,13 +55,13 @@ class AdOverlay : public System {
     if (Graphics* g = Graphics::current()) layout(static_cast<float>(g->width()), static_cast<float>(g->height()));
     else layout(1280, 720);
     const bool done = World::current().time().realtimeSinceStartup >= active_->endsAt;
-    for (const PointerEvent& e : Input::pointerEvents()) {
+    const std::vector<PointerEvent> events = Input::modalPointerEvents();
+    for (const PointerEvent& e : events) {
       if (e.type != PointerEvent::Type::Click) continue;
       if (inside(closeRect_, e.position) && done) finish(true);
       else if (inside(skipRect_, e.position)) finish(false);
       if (!active_) break;
     }
-    Input::consumePointerEvents();
   }
 
  private:
@@ -72,6 +73,7 @@ class AdOverlay : public System {
   void finish(bool completed) {
     Pending p = std::move(*active_);
     active_.reset();
+    Input::setModalCapture(false);
     if (p.onDone) p.onDone(completed, advertiser_);
   }
 
@@ -115,6 +117,7 @@ class AdOverlay : public System {
  public:
   std::string advertiser_;
   ~AdOverlay() override {
+    if (active_) Input::setModalCapture(false);
     if (font_) TTF_CloseFont(font_);
   }
 
