@@ -20,6 +20,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/services/Advertising.hpp"
 
 namespace leap {
 namespace {
@@ -192,6 +193,13 @@ int App::run() {
           case SDL_KEYDOWN:
           case SDL_KEYUP: {
             if (e.type == SDL_KEYDOWN) feedEditKey(e.key.keysym);
+            // F9 shows a rewarded video, so the advertising overlay can be tried from anywhere.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F9 && !e.key.repeat) {
+              Advertising::platform().initialize();
+              Advertising::platform().showRewardedVideo([](bool completed, const std::string& advertiser) {
+                logInfo("debug video ", completed ? "completed" : "skipped", " (", advertiser, ")");
+              });
+            }
             Action a;
             if (!e.key.repeat && keyAction(e.key.keysym.sym, a)) Input::feed(a, e.type == SDL_KEYDOWN);
             break;
