@@ -64,8 +64,9 @@ TEST(UpgradeTables, TheGameTablesHaveElevenRisingRowsPerAttribute) {
       } else {
         EXPECT_FALSE(diamonds) << "coins again at level " << l;
       }
-      if (l + 1 < kMaxUpgradeLevel && next.buyableItemCurrency == row.buyableItemCurrency)
+      if (l + 1 < kMaxUpgradeLevel && next.buyableItemCurrency == row.buyableItemCurrency) {
         EXPECT_GT(next.CostForNextUpgradeLevel, row.CostForNextUpgradeLevel) << "level " << l;
+      }
     }
     EXPECT_TRUE(diamonds);
     EXPECT_EQ((*list)[0].buyableItemCurrency, BuyableItemCurrency::Coins);
