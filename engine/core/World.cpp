@@ -204,8 +204,18 @@ bool World::performLoad(int buildIndex) {
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (o->scene_ == fresh && !o->live_ && !o->transform().parent()) roots.push_back(o.get());
+  // Every object of the scene exists before the first wake-up, so a wake-up can find objects listed after it.
+  for (GameObject* r : roots) {
+    std::vector<GameObject*> stack{r};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      o->live_ = true;
+      for (Transform* c : o->transform().children()) stack.push_back(&c->gameObject());
+    }
+  }
   for (GameObject* r : roots)
-    if (!r->destroyed()) goLive(*r);
+    if (!r->destroyed() && r->activeInHierarchy()) activate(*r);
   sceneLoaded.raise(*fresh);
   return true;
 }

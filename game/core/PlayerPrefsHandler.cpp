@@ -228,18 +228,18 @@ void PlayerPrefsHandler::SaveToCloud() { ++cloudSaveRequests_; }
 
 // ---------------- run start and report ----------------
 
-namespace {
-nlohmann::json savedSection() {
-  nlohmann::json out = nlohmann::json::object();
-  for (const auto& [key, value] : PlayerPrefsHandler::backend().all())
-    std::visit([&out, &k = key](const auto& v) { out[k] = v; }, value);
+json PlayerPrefsHandler::savedReport() {
+  json out = json::object();
+  for (const auto& [key, value] : backend().all()) std::visit([&out, &k = key](const auto& v) { out[k] = v; }, value);
   return out;
 }
+
+namespace {
 
 // Every run opens the store before the first scene, so a play start is counted even when no scene uses it.
 [[maybe_unused]] const bool kStartupInstalled = [] {
   App::addStartupHook([](World&, const AppOptions&) {
-    Report::addSection("saved", savedSection);
+    Report::addSection("saved", &PlayerPrefsHandler::savedReport);
     PlayerPrefsHandler::Instance();
   });
   return true;

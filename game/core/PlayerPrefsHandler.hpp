@@ -106,6 +106,8 @@ class PlayerPrefsHandler : public SingletonBehaviour<PlayerPrefsHandler> {
   // Makes the store use these preferences (tests); null goes back to the data folder's, closing the old one so the
   // next use opens the file afresh (a restart in tests).
   static void setBackend(std::shared_ptr<Preferences> prefs);
+  // Every key the backend holds with its value: the run report's "saved" section.
+  static json savedReport();
 
  protected:
   // Start-up: the language default follows the device, one more play start, and the cloud record when signed in.
