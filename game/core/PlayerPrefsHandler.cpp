@@ -1,0 +1,249 @@
+#include "game/core/PlayerPrefsHandler.hpp"
+
+#include <charconv>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/App.hpp"
+#include "engine/app/Report.hpp"
+#include "engine/content/Paths.hpp"
+#include "engine/core/Log.hpp"
+#include "game/core/AccountSeam.hpp"
+
+namespace leap {
+
+namespace {
+
+struct BackendSlot {
+  std::shared_ptr<Preferences> prefs;
+  std::string dir;  // the data folder it was opened on; empty when injected
+  bool injected = false;
+};
+
+BackendSlot& backendSlot() {
+  static BackendSlot slot;
+  return slot;
+}
+
+// Decimal text of a 64-bit value; nothing when the text is not exactly one number.
+std::optional<std::int64_t> parseLong(const std::string& text) {
+  std::int64_t v = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || p != end || text.empty()) return std::nullopt;
+  return v;
+}
+
+#define LEAP_SAVED_KEY_ROW(kind, key, def, get, set) \
+  SavedKeySpec{key, SavedKind::kind, def, #get, #set},
+const SavedKeySpec kSavedKeys[] = {LEAP_SAVED_KEYS(LEAP_SAVED_KEY_ROW)};
+#undef LEAP_SAVED_KEY_ROW
+
+}  // namespace
+
+std::span<const SavedKeySpec> savedKeys() { return kSavedKeys; }
+
+LEAP_REGISTER(PlayerPrefsHandler) { PlayerPrefsHandler::registerBaseFields(r); }
+
+// ---------------- backend ----------------
+
+Preferences& PlayerPrefsHandler::backend() {
+  BackendSlot& b = backendSlot();
+  if (!b.injected && (!b.prefs || b.dir != Paths::dataDir())) {
+    b.prefs.reset();  // close the old file before the new one opens
+    b.prefs = Preferences::open(Paths::dataDir());
+    b.dir = Paths::dataDir();
+  }
+  return *b.prefs;
+}
+
+void PlayerPrefsHandler::setBackend(std::shared_ptr<Preferences> prefs) {
+  BackendSlot& b = backendSlot();
+  b.injected = prefs != nullptr;
+  b.prefs = std::move(prefs);
+  b.dir.clear();
+}
+
+// ---------------- core operations ----------------
+
+const PlayerPrefsHandler::CacheValue* PlayerPrefsHandler::CheckChache(std::string_view key) const {
+  auto it = cache.find(key);
+  return it == cache.end() ? nullptr : &it->second;
+}
+
+const PlayerPrefsHandler::CacheValue& PlayerPrefsHandler::CheckPlayerPrefs(std::string_view keyView,
+                                                                           CacheValue defaultValue) {
+  const std::string key(keyView);
+  Preferences& prefs = backend();
+  CacheValue result = defaultValue;
+  if (prefs.hasKey(key)) {
+    // A value of another type than the key's (never written by the store) reads as the key's default and is left
+    // alone on disk; so is a number saved as text that does not parse.
+    if (auto* i = std::get_if<int>(&defaultValue)) {
+      result = prefs.getInt(key, *i);
+    } else if (auto* f = std::get_if<float>(&defaultValue)) {
+      result = prefs.getFloat(key, *f);
+    } else if (auto* s = std::get_if<std::string>(&defaultValue)) {
+      result = prefs.getString(key, *s);
+    } else {
+      const std::string text = prefs.getString(key, "");
+      if (auto v = parseLong(text)) result = *v;
+      else logWarning("saved value of '", key, "' is not a whole number ('", text, "'); reading the default");
+    }
+  } else {
+    if (auto* i = std::get_if<int>(&defaultValue)) prefs.setInt(key, *i);
+    else if (auto* f = std::get_if<float>(&defaultValue)) prefs.setFloat(key, *f);
+    else if (auto* s = std::get_if<std::string>(&defaultValue)) prefs.setString(key, *s);
+    else prefs.setString(key, std::to_string(std::get<std::int64_t>(defaultValue)));
+    prefs.save();
+  }
+  return cache.insert_or_assign(key, std::move(result)).first->second;
+}
+
+void PlayerPrefsHandler::UpdateCacheAndPlayerPref(std::string_view keyView, CacheValue value) {
+  const std::string key(keyView);
+  if (auto it = cache.find(key); it != cache.end()) it->second = value;
+  Preferences& prefs = backend();
+  if (auto* i = std::get_if<int>(&value)) prefs.setInt(key, *i);
+  else if (auto* f = std::get_if<float>(&value)) prefs.setFloat(key, *f);
+  else if (auto* s = std::get_if<std::string>(&value)) prefs.setString(key, *s);
+  // The 64-bit value has no backend type of its own; its decimal text keeps it across runs.
+  else prefs.setString(key, std::to_string(std::get<std::int64_t>(value)));
+  prefs.save();
+}
+
+const PlayerPrefsHandler::CacheValue& PlayerPrefsHandler::lookup(std::string_view key, CacheValue defaultValue) {
+  if (const CacheValue* cached = CheckChache(key)) return *cached;
+  return CheckPlayerPrefs(key, std::move(defaultValue));
+}
+
+int PlayerPrefsHandler::readInt(std::string_view key, int def) {
+  const CacheValue& v = lookup(key, def);
+  const int* i = std::get_if<int>(&v);
+  return i ? *i : def;
+}
+
+float PlayerPrefsHandler::readFloat(std::string_view key, float def) {
+  const CacheValue& v = lookup(key, def);
+  const float* f = std::get_if<float>(&v);
+  return f ? *f : def;
+}
+
+std::string PlayerPrefsHandler::readText(std::string_view key, std::string_view def) {
+  const CacheValue& v = lookup(key, std::string(def));
+  const std::string* s = std::get_if<std::string>(&v);
+  return s ? *s : std::string(def);
+}
+
+SavedDate PlayerPrefsHandler::readDate(std::string_view key, std::string_view def) {
+  // fromText turns text that is not a packed date into the earliest date (logged), which is every date key's
+  // default.
+  return fromText(readText(key, def));
+}
+
+std::int64_t PlayerPrefsHandler::readLong(std::string_view key, std::int64_t def) {
+  const CacheValue& v = lookup(key, def);
+  const std::int64_t* l = std::get_if<std::int64_t>(&v);
+  return l ? *l : def;
+}
+
+void PlayerPrefsHandler::writeSlot(std::string_view key, const std::optional<std::string>& item) {
+  if (item) {
+    writeText(key, *item);
+    return;
+  }
+  // A free slot: empty text saved, and the cached item forgotten so no stale name is served.
+  Preferences& prefs = backend();
+  prefs.setString(std::string(key), "");
+  prefs.save();
+  if (auto it = cache.find(key); it != cache.end()) cache.erase(it);
+}
+
+// ---------------- composite keys ----------------
+
+std::string PlayerPrefsHandler::PlayerStarKey(int world, int level, int star) {
+  return levelStarsCollected + std::to_string(world) + std::to_string(level) + std::to_string(star);
+}
+std::string PlayerPrefsHandler::LevelCompletedKey(int world, int level) {
+  return levelCompleted + std::to_string(world) + std::to_string(level);
+}
+std::string PlayerPrefsHandler::MissionKey(const std::string& missionName, int index) {
+  return mission + missionName + std::to_string(index);
+}
+std::string PlayerPrefsHandler::ReadNewsKey(const std::string& newsId) { return readNews + newsId; }
+std::string PlayerPrefsHandler::LootboxAmountKey(int lootboxType) {
+  return std::string(lootboxAmount) + "_" + std::to_string(lootboxType);
+}
+
+int PlayerPrefsHandler::HasPlayerStar(int world, int level, int star) {
+  return readInt(PlayerStarKey(world, level, star), 0);
+}
+
+void PlayerPrefsHandler::SetPlayerStar(int world, int level, int star, int value) {
+  if (value == 1 && HasPlayerStar(world, level, star) != 1)
+    SetLevelStarsAmountCollectedOverall(GetLevelStarsAmountCollectedOverall() + 1);
+  if (value == 0 && HasPlayerStar(world, level, star) == 1)
+    SetLevelStarsAmountCollectedOverall(GetLevelStarsAmountCollectedOverall() - 1);
+  writeInt(PlayerStarKey(world, level, star), value);
+}
+
+int PlayerPrefsHandler::HasLevelCompleted(int world, int level) {
+  return readInt(LevelCompletedKey(world, level), 0);
+}
+void PlayerPrefsHandler::SetLevelCompleted(int world, int level, int value) {
+  writeInt(LevelCompletedKey(world, level), value);
+}
+
+bool PlayerPrefsHandler::HasClaimedMissionReward(const std::string& missionName, int index) {
+  return readInt(MissionKey(missionName, index), 0) == 1;
+}
+void PlayerPrefsHandler::SetMissionRewardClaimed(const std::string& missionName, int index) {
+  writeInt(MissionKey(missionName, index), 1);
+}
+
+int PlayerPrefsHandler::HasReadNews(const std::string& newsId) { return readInt(ReadNewsKey(newsId), 0); }
+void PlayerPrefsHandler::SetReadNews(const std::string& newsId, int value) { writeInt(ReadNewsKey(newsId), value); }
+
+int PlayerPrefsHandler::GetLootboxAmount(int lootboxType) { return readInt(LootboxAmountKey(lootboxType), 0); }
+void PlayerPrefsHandler::SetLootboxAmount(int lootboxType, int value) {
+  writeInt(LootboxAmountKey(lootboxType), value);
+}
+void PlayerPrefsHandler::IncrementLootboxAmount(int lootboxType) {
+  SetLootboxAmount(lootboxType, GetLootboxAmount(lootboxType) + 1);
+}
+
+void PlayerPrefsHandler::UpdateCoins(int value) { SetCoins(GetCoins() + value); }
+
+// ---------------- start-up and the cloud ----------------
+
+void PlayerPrefsHandler::OnInitialize() {
+  defaultLanguage = Preferences::systemLanguage();
+  SetPlaystarts(GetPlayStarts() + 1);
+  if (AccountSeam::hasSignedInUser()) SaveToCloud();
+}
+
+void PlayerPrefsHandler::SaveToCloud() { ++cloudSaveRequests_; }
+
+// ---------------- run start and report ----------------
+
+namespace {
+nlohmann::json savedSection() {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [key, value] : PlayerPrefsHandler::backend().all())
+    std::visit([&out, &k = key](const auto& v) { out[k] = v; }, value);
+  return out;
+}
+
+// Every run opens the store before the first scene, so a play start is counted even when no scene uses it.
+[[maybe_unused]] const bool kStartupInstalled = [] {
+  App::addStartupHook([](World&, const AppOptions&) {
+    Report::addSection("saved", savedSection);
+    PlayerPrefsHandler::Instance();
+  });
+  return true;
+}();
+}  // namespace
+
+}  // namespace leap
