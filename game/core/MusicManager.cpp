@@ -1,11 +1,43 @@
 #include "game/core/MusicManager.hpp"
 
+#include "engine/app/App.hpp"
+#include "engine/app/Report.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Services.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/core/VolumeScale.hpp"
 
 namespace leap {
+
+namespace {
+// What plays at the end of a run and at which levels, so a headless run can show its music.
+nlohmann::json musicSection() {
+  nlohmann::json out = nlohmann::json::object();
+  if (!World::hasCurrent()) return out;
+  if (auto* audio = World::current().findSystem<AudioSystem>()) {
+    float music = 0, sound = 0;
+    audio->mixer().getFloat("MusicVolume", music);
+    audio->mixer().getFloat("SoundVolume", sound);
+    out["MusicVolume"] = music;
+    out["SoundVolume"] = sound;
+  }
+  if (MusicManager::HasInstance()) {
+    MusicManager& m = MusicManager::Instance();
+    out["playlist"] = m.isInMenu ? "menu" : "game";
+    if (m.audioSource && m.audioSource->clip) out["song"] = m.audioSource->clip->name();
+    if (m.audioSource) {
+      out["playing"] = m.audioSource->isPlaying();
+      out["pitch"] = m.audioSource->pitch;
+    }
+  }
+  return out;
+}
+
+[[maybe_unused]] const bool kReportInstalled = [] {
+  App::addStartupHook([](World&, const AppOptions&) { Report::addSection("music", musicSection); });
+  return true;
+}();
+}  // namespace
 
 LEAP_REGISTER(MusicManager) {
   MusicManager::registerBaseFields(r);
