@@ -1,0 +1,115 @@
+// The first scene of the build carries both audio services, so a new game starts with menu music at the saved
+// volumes and has the button click ready.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/content/SceneFile.hpp"
+#include "tests/game/core/SoundTestSupport.hpp"
+
+namespace leap {
+namespace {
+
+class StartScene : public soundtest::SoundServices {};
+
+TEST_F(StartScene, StartsMenuMusicWithTheSavedVolumesAndHoldsTheSoundService) {
+  PlayerPrefsHandler::Instance().SetMusicVolume(-15.0f);
+  PlayerPrefsHandler::Instance().SetSoundVolume(-3.0f);
+  freshWorld();
+  ASSERT_TRUE(installContent(*world));
+  ASSERT_FALSE(world->buildList().empty());
+  EXPECT_EQ(world->buildList()[0].name, "Start");
+  draws = {1};
+  ASSERT_TRUE(world->loadSceneNow(0));
+  world->frame(1.0f / 60);
+
+  ASSERT_TRUE(MusicManager::HasInstance());
+  MusicManager& music = MusicManager::Instance();
+  ASSERT_TRUE(music.audioSource);
+  ASSERT_TRUE(music.audioSource->clip);
+  EXPECT_EQ(music.audioSource->clip->name(), "menu_2");
+  EXPECT_EQ(music.audioSource->outputAudioMixerGroup, MixerGroup::Music);
+  EXPECT_TRUE(music.audioSource->isPlaying());
+  EXPECT_EQ(music.songsForGame.size(), 2u);
+  EXPECT_EQ(mixer->groupGainDb(MixerGroup::Music), -15.0f);
+  EXPECT_EQ(mixer->groupGainDb(MixerGroup::Effect), -3.0f);
+  EXPECT_EQ(mixer->groupGainDb(MixerGroup::Ambient), -3.0f);
+  EXPECT_GT(render(0.5), 0.01f);
+
+  ASSERT_TRUE(SoundManager::HasInstance());
+  SoundManager& sound = SoundManager::Instance();
+  ASSERT_TRUE(sound.buttonSound);
+  EXPECT_EQ(sound.buttonSound->name(), "button");
+  for (AudioChannel ch : {AudioChannel::Effect, AudioChannel::Music, AudioChannel::Ambient}) {
+    AudioSource* s = sound.PlaySound(sound.buttonSound, sound.transform(), ch);
+    ASSERT_NE(s, nullptr) << audioChannelName(ch);
+    EXPECT_EQ(int(*s->outputAudioMixerGroup), int(ch));
+  }
+  // Both services survive the next scene.
+  ASSERT_TRUE(world->loadScene(1));
+  world->frame(1.0f / 60);
+  EXPECT_TRUE(MusicManager::HasInstance());
+  EXPECT_TRUE(SoundManager::HasInstance());
+  EXPECT_TRUE(MusicManager::Instance().audioSource->isPlaying());
+}
+
+// Peak of a 16-bit PCM capture; -1 when the file is not one.
+float wavPeak(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (b.size() < 12) return -1;
+  auto u32 = [&](size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24; };
+  for (size_t at = 12; at + 8 <= b.size();) {
+    const uint32_t size = u32(at + 4);
+    if (std::string(b.begin() + long(at), b.begin() + long(at) + 4) == "data") {
+      float peak = 0;
+      for (size_t i = at + 8; i + 1 < b.size() && i < at + 8 + size; i += 2)
+        peak = std::max(peak, std::abs(float(int16_t(b[i] | b[i + 1] << 8))) / 32768.0f);
+      return peak;
+    }
+    at += 8 + size + (size & 1);
+  }
+  return -1;
+}
+
+// The real binary: a new game records menu music, and a saved music volume lowers it by its decibels.
+TEST(StartSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
+  const auto dir = std::filesystem::temp_directory_path() / ("leapling_startrun_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto run = [&](const std::string& name) {
+    const auto data = dir / name;
+    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LEAPLING_QUIET=1 '") +
+                            LEAPLING_BINARY + "' --headless --frames 60 --seed 3 --data-dir '" + data.string() +
+                            "' --audio-out '" + (dir / (name + ".wav")).string() + "' --report '" +
+                            (dir / (name + ".json")).string() + "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream report(dir / (name + ".json"));
+    return nlohmann::json::parse(report, nullptr, false);
+  };
+  const nlohmann::json fresh = run("fresh");
+  {
+    auto prefs = Preferences::open((dir / "quiet").string());
+    prefs->setFloat("music_volume", -27.0f);
+  }
+  const nlohmann::json quiet = run("quiet");
+  ASSERT_TRUE(fresh.contains("music") && quiet.contains("music"));
+  EXPECT_EQ(fresh["music"]["playlist"], "menu");
+  EXPECT_EQ(fresh["music"]["playing"], true);
+  EXPECT_EQ(fresh["music"]["MusicVolume"], -7.0);  // the default of a new game
+  EXPECT_EQ(quiet["music"]["MusicVolume"], -27.0);
+  EXPECT_EQ(quiet["music"]["song"], fresh["music"]["song"]);  // same seed, same song
+  const float loud = wavPeak(dir / "fresh.wav");
+  const float soft = wavPeak(dir / "quiet.wav");
+  EXPECT_GT(loud, 0.05f);
+  EXPECT_NEAR(soft / loud, std::pow(10.0f, -20.0f / 20.0f), 0.01f);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace leap
