@@ -204,6 +204,9 @@ bool World::performLoad(int buildIndex) {
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (o->scene_ == fresh && !o->live_ && !o->transform().parent()) roots.push_back(o.get());
+  // The whole scene is findable before the first wake-up runs: a wake-up may look for a service on a later root.
+  for (auto& o : objects_)
+    if (o->scene_ == fresh && !o->destroyed()) o->live_ = true;
   for (GameObject* r : roots)
     if (!r->destroyed()) goLive(*r);
   sceneLoaded.raise(*fresh);
