@@ -120,6 +120,23 @@ TEST(Lifecycle, DeactivatingAParentDisablesItsChildren) {
   EXPECT_EQ(takeJournal(), (Lines{"X.Awake", "X.OnEnable"}));
 }
 
+TEST(Lifecycle, ReparentingChangesWhetherAnObjectIsActive) {
+  World w;
+  takeJournal();
+  GameObject* shelf = w.createObject("Shelf");
+  shelf->SetActive(false);
+  GameObject* box = w.createObject("Box", &shelf->transform());
+  box->AddComponent<Recorder>("Box");
+  GameObject* table = w.createObject("Table");
+  EXPECT_EQ(takeJournal(), Lines{});
+  box->transform().setParent(&table->transform());
+  EXPECT_EQ(takeJournal(), (Lines{"Box.Awake", "Box.OnEnable"}));
+  box->transform().setParent(&shelf->transform());
+  EXPECT_EQ(takeJournal(), Lines{"Box.OnDisable"});
+  box->transform().setParent(nullptr);
+  EXPECT_EQ(takeJournal(), Lines{"Box.OnEnable"});
+}
+
 TEST(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
   World w;
   takeJournal();

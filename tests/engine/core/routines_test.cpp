@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Registry.hpp"
@@ -68,6 +69,24 @@ Routine stopsItself(Component* owner, int* reached, int* after) {
   ++*reached;
   co_await NextFrame();
   ++*after;
+}
+
+Routine fails(int* before) {
+  ++*before;
+  co_await NextFrame();
+  throw std::runtime_error("lost the target");
+}
+
+// The inner routine stops the outer one by name while it runs.
+Routine stopsOuter(Component* owner) {
+  co_await NextFrame();
+  owner->StopCoroutine("Outer");
+  co_await NextFrame();
+  note("stopsOuter.after");
+}
+Routine outerOfStopper(Component* owner) {
+  co_await stopsOuter(owner);
+  note("outerOfStopper.after");
 }
 
 RoutineHost* makeHost(World& w, const char* name = "Host") { return w.createObject(name)->AddComponent<RoutineHost>(); }
@@ -238,6 +257,32 @@ TEST(Routines, ARoutineCanStopItself) {
   w.frame(0.01f);
   w.frame(0.01f);
   EXPECT_EQ(after, 0);
+  EXPECT_EQ(w.routineCount(), 0u);
+}
+
+TEST(Routines, AThrowingRoutineIsLoggedAndEnds) {
+  World w;
+  RoutineHost* host = makeHost(w);
+  int before = 0, count = 0;
+  host->StartCoroutine("Fails", fails(&before));
+  host->StartCoroutine("Counts", countFrames(&count));
+  const int errors = Log::errorCount();
+  w.frame(0.01f);
+  EXPECT_EQ(Log::errorCount(), errors + 1);
+  EXPECT_FALSE(host->IsRunning("Fails"));
+  w.frame(0.01f);
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(count, 3);
+}
+
+TEST(Routines, AnInnerRoutineCanStopItsOuterOne) {
+  World w;
+  takeJournal();
+  RoutineHost* host = makeHost(w);
+  host->StartCoroutine("Outer", outerOfStopper(host));
+  for (int i = 0; i < 4; ++i) w.frame(0.01f);
+  EXPECT_EQ(takeJournal(), Lines{});
+  EXPECT_FALSE(host->IsRunning("Outer"));
   EXPECT_EQ(w.routineCount(), 0u);
 }
 
