@@ -28,6 +28,42 @@ struct ServiceSeeker : Component {
   }
 };
 
+// The shape of the game's long-lived services: one remembered instance, found or made on demand, kept across
+// loads; later duplicates remove their own object.
+struct Keeper : Component {
+  LEAP_COMPONENT(Keeper)
+  static Ref<Keeper>& remembered() {
+    static Ref<Keeper> instance;
+    return instance;
+  }
+  static Keeper* Instance() {
+    if (!remembered()) remembered() = FindObjectOfType<Keeper>();
+    if (!remembered()) remembered() = World::current().createObject("Keeper")->AddComponent<Keeper>();
+    return remembered().get();
+  }
+  bool keep = true;
+  bool initialized = false;
+  int inits = 0;
+  void Awake() override {
+    if (!remembered()) {
+      remembered() = this;
+      if (keep) DontDestroyOnLoad(transform().root().gameObject());
+    } else if (remembered().get() != this) {
+      Destroy(&gameObject());
+    }
+  }
+  void OnEnable() override {
+    if (!initialized) ++inits;
+    initialized = true;
+  }
+};
+
+struct KeeperReader : Component {
+  LEAP_COMPONENT(KeeperReader)
+  Keeper* seen = nullptr;
+  void Awake() override { seen = Keeper::Instance(); }
+};
+
 // Builds scenes the way the scene file loader does: a dormant tree per root, then true.
 bool buildScene(World& w, Scene& scene, const std::string& path) {
   if (path == "broken.json") {
@@ -39,6 +75,18 @@ bool buildScene(World& w, Scene& scene, const std::string& path) {
   if (path == "services.json") {
     w.createDormant("Seeker", &scene)->AddComponent<ServiceSeeker>();
     w.createDormant("Services", &scene)->AddComponent<SceneService>();
+    return true;
+  }
+  if (path == "keeper.json" || path == "loose.json") {
+    GameObject* root = w.createDormant("Services", &scene);
+    GameObject* holder = w.createDormant("Holder", &scene);
+    holder->transform().setParent(&root->transform(), false);
+    holder->AddComponent<Keeper>()->keep = path == "keeper.json";
+    return true;
+  }
+  if (path == "reader.json") {
+    w.createDormant("Reader", &scene)->AddComponent<KeeperReader>();
+    w.createDormant("Services", &scene)->AddComponent<Keeper>();
     return true;
   }
   const std::string label = path.substr(0, path.find('.'));
@@ -55,7 +103,10 @@ void setUpScenes(World& w) {
                   {"Level", "level.json"},
                   {"Broken", "broken.json"},
                   {"Throws", "throws.json"},
-                  {"Services", "services.json"}});
+                  {"Services", "services.json"},
+                  {"Keeper", "keeper.json"},
+                  {"Loose", "loose.json"},
+                  {"Reader", "reader.json"}});
   w.setSceneFileLoader(buildScene);
 }
 
@@ -178,8 +229,8 @@ TEST(Scenes, UnknownScenesAreRefusedAndLogged) {
   EXPECT_FALSE(w.loadScene(9));
   EXPECT_FALSE(w.loadScene(-1));
   EXPECT_EQ(w.loadSceneAsync("Nowhere"), nullptr);
-  EXPECT_EQ(w.loadSceneAsync(5), nullptr);
-  EXPECT_FALSE(w.loadSceneNow(5));
+  EXPECT_EQ(w.loadSceneAsync(42), nullptr);
+  EXPECT_FALSE(w.loadSceneNow(99));
   EXPECT_EQ(Log::errorCount(), errors + 6);
   EXPECT_FALSE(w.loadPending());
   EXPECT_EQ(w.buildIndexOf("Level"), 1);
@@ -197,6 +248,79 @@ TEST(Scenes, AWakeUpFindsAServiceOfALaterRootBeforeItsOwnWakeUp) {
   EXPECT_EQ(seeker->found, service);
   EXPECT_FALSE(seeker->foundAwake);
   EXPECT_TRUE(service->awoken);
+}
+
+TEST(ServiceObjects, MadeOnDemandAndKept) {
+  World w;
+  setUpScenes(w);
+  Keeper::remembered().reset();
+  Keeper* k = Keeper::Instance();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(k->gameObject().name(), "Keeper");
+  EXPECT_EQ(k->inits, 1);  // initialised before Instance returns
+  EXPECT_EQ(k->gameObject().scene(), &w.keptScene());
+  ASSERT_TRUE(w.loadSceneNow(0));
+  EXPECT_EQ(Keeper::Instance(), k);
+  k->setEnabled(false);
+  k->setEnabled(true);
+  EXPECT_EQ(k->inits, 1);
+}
+
+TEST(ServiceObjects, APlacedServiceKeepsItsRootAndLaterDuplicatesGo) {
+  World w;
+  setUpScenes(w);
+  Keeper::remembered().reset();
+  ASSERT_TRUE(w.loadSceneNow(5));
+  Ref<Keeper> first = Keeper::remembered();
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->gameObject().name(), "Holder");
+  EXPECT_EQ(first->transform().root().gameObject().scene(), &w.keptScene());  // the whole root is kept
+
+  ASSERT_TRUE(w.loadSceneNow(5));  // brings a duplicate
+  auto all = FindObjectsOfType<Keeper>(true);
+  EXPECT_EQ(all.size(), 1u);  // the duplicate is already on its way out
+  Keeper* duplicate = nullptr;
+  for (auto& o : w.objects())
+    if (auto* k = o->GetComponent<Keeper>(); k && k != first.get()) duplicate = k;
+  ASSERT_NE(duplicate, nullptr);
+  EXPECT_EQ(duplicate->inits, 1);  // still enabled once, so it initialised
+  Ref<Keeper> duplicateRef = duplicate;
+  Ref<GameObject> duplicateRoot = &duplicate->transform().root().gameObject();
+  w.frame(0.01f);
+  EXPECT_FALSE(duplicateRef.alive());
+  EXPECT_TRUE(duplicateRoot.alive());  // only its own object goes
+  EXPECT_EQ(Keeper::Instance(), first.get());
+}
+
+TEST(ServiceObjects, AnUnkeptServiceGoesWithItsScene) {
+  World w;
+  setUpScenes(w);
+  Keeper::remembered().reset();
+  ASSERT_TRUE(w.loadSceneNow(6));
+  Ref<Keeper> loose = Keeper::remembered();
+  ASSERT_TRUE(loose);
+  ASSERT_TRUE(w.loadSceneNow(0));
+  EXPECT_FALSE(loose.alive());
+  Keeper* fresh = Keeper::Instance();
+  EXPECT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->inits, 1);
+}
+
+TEST(ServiceObjects, FoundBeforeItsWakeUpItIsRememberedButNotKept) {
+  World w;
+  setUpScenes(w);
+  Keeper::remembered().reset();
+  ASSERT_TRUE(w.loadSceneNow(7));
+  auto* reader = FindObjectOfType<KeeperReader>();
+  ASSERT_NE(reader, nullptr);
+  ASSERT_NE(reader->seen, nullptr);
+  EXPECT_EQ(reader->seen->gameObject().name(), "Services");  // the placed one, not a made one
+  EXPECT_EQ(Keeper::remembered().get(), reader->seen);
+  EXPECT_EQ(reader->seen->gameObject().scene(), w.activeScene());
+  Ref<Keeper> seen = reader->seen;
+  ASSERT_TRUE(w.loadSceneNow(0));
+  EXPECT_FALSE(seen.alive());
+  Keeper::remembered().reset();
 }
 
 }  // namespace
