@@ -155,11 +155,23 @@ Scene& World::createScene(const std::string& name) {
 }
 
 void World::unloadScene(Scene& s) {
-  std::vector<GameObject*> roots;
-  for (auto& o : objects_)
-    if (o->scene_ == &s && !o->destroyed() && !o->transform().parent()) roots.push_back(o.get());
-  for (GameObject* r : roots)
-    if (!r->destroyed()) destroyImmediate(r);
+  // Destroy callbacks may make new objects in this scene (debris, effects); they go with it too.
+  for (int round = 0; round < 16; ++round) {
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+      if (o->scene_ == &s && !o->destroyed() && !o->transform().parent()) roots.push_back(o.get());
+    if (roots.empty()) break;
+    for (GameObject* r : roots)
+      if (!r->destroyed()) destroyImmediate(r);
+  }
+  // Whatever a runaway chain of callbacks still made is freed without callbacks: nothing may outlive its scene.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject& o = *objects_[i];
+    if (o.scene_ == &s && !o.destroyed() && !o.transform().parent()) {
+      logWarning("'", o.name(), "' was made while its scene unloaded; freed without callbacks");
+      freeObject(o);
+    }
+  }
   s.loaded_ = false;
 }
 

@@ -162,6 +162,76 @@ TEST(Lifecycle, DestroyWaitsForTheEndOfTheFrameAndTakesTheChildren) {
   EXPECT_EQ(takeJournal(), Lines{"Wrecker.LateUpdate alive=0"});
 }
 
+// Takes another object with it when it goes.
+struct Chain : Component {
+  LEAP_COMPONENT(Chain)
+  GameObject* next = nullptr;
+  std::string label;
+  void OnDestroy() override {
+    test::note(label + ".OnDestroy");
+    if (next) Destroy(next);
+  }
+};
+
+TEST(Lifecycle, DestroyRequestsMadeWhileDestroyingFinishInTheSameFrame) {
+  World w;
+  takeJournal();
+  GameObject* a = w.createObject("A");
+  GameObject* b = w.createObject("B");
+  GameObject* c = w.createObject("C");
+  auto* ca = a->AddComponent<Chain>();
+  ca->label = "A";
+  ca->next = b;
+  auto* cb = b->AddComponent<Chain>();
+  cb->label = "B";
+  cb->next = c;
+  c->AddComponent<Chain>()->label = "C";
+  Ref<GameObject> cRef = c;
+  Destroy(a);
+  w.frame(kSmallFrame);
+  EXPECT_EQ(takeJournal(), (Lines{"A.OnDestroy", "B.OnDestroy", "C.OnDestroy"}));
+  EXPECT_FALSE(cRef.alive());
+}
+
+TEST(Lifecycle, OverlappingDestroyRequestsCallBackOnce) {
+  World w;
+  takeJournal();
+  GameObject* parent = w.createObject("Parent");
+  parent->AddComponent<Recorder>("P");
+  GameObject* child = w.createObject("Child", &parent->transform());
+  Recorder* c = child->AddComponent<Recorder>("C");
+  w.frame(kSmallFrame);
+  takeJournal();
+  Destroy(child);
+  Destroy(c);
+  Destroy(parent);
+  Destroy(parent);
+  w.frame(kSmallFrame);
+  EXPECT_EQ(takeJournal(), (Lines{"P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}));
+}
+
+// Removes its own object in its wake-up, as a duplicate service does.
+struct SelfRemover : Component {
+  LEAP_COMPONENT(SelfRemover)
+  void Awake() override {
+    test::note("SelfRemover.Awake");
+    Destroy(&gameObject());
+  }
+  void OnEnable() override { test::note("SelfRemover.OnEnable"); }
+  void OnDestroy() override { test::note("SelfRemover.OnDestroy"); }
+};
+
+TEST(Lifecycle, AServiceDuplicateThatDestroysItselfInAwakeIsStillEnabledOnce) {
+  World w;
+  takeJournal();
+  Ref<GameObject> o = w.createObject("Duplicate");
+  o->AddComponent<SelfRemover>();
+  EXPECT_TRUE(o.alive());
+  w.frame(kSmallFrame);
+  EXPECT_FALSE(o.alive());
+  EXPECT_EQ(takeJournal(), (Lines{"SelfRemover.Awake", "SelfRemover.OnEnable", "SelfRemover.OnDestroy"}));
+}
+
 TEST(Lifecycle, DestroyingAComponentLeavesTheObject) {
   World w;
   takeJournal();

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "engine/core/Event.hpp"
 #include "engine/core/Log.hpp"
@@ -289,6 +291,28 @@ TEST(Events, AHandlerMayRemoveItself) {
   tick.raise();
   tick.raise();
   EXPECT_EQ(calls, 1);
+}
+
+TEST(Events, AnotherThreadMaySubscribeAndUnsubscribeDuringRaises) {
+  Event<> tick;
+  std::atomic<int> calls{0};
+  std::atomic<bool> done{false};
+  tick.subscribe([&] { ++calls; });
+  std::thread other([&] {
+    for (int i = 0; i < 2000; ++i) {
+      const SubscriptionId id = tick.subscribe([&] { ++calls; });
+      tick.unsubscribe(id);
+    }
+    done = true;
+  });
+  int raises = 0;
+  while (!done || raises < 100) {
+    tick.raise();
+    ++raises;
+  }
+  other.join();
+  EXPECT_GE(calls.load(), raises);
+  EXPECT_EQ(tick.count(), 1u);
 }
 
 }  // namespace

@@ -185,6 +185,29 @@ TEST(Routines, NamesAreScopedToTheirComponent) {
   EXPECT_EQ(other, 1);
 }
 
+TEST(Routines, TwoComponentsOfOneObjectKeepTheirNamesApart) {
+  World w;
+  GameObject* o = w.createObject("Hero");
+  auto* a = o->AddComponent<RoutineHost>();
+  auto* b = o->AddComponent<RoutineHost>();
+  int countA = 0, countB = 0;
+  a->StartCoroutine("Run", countFrames(&countA));
+  b->StartCoroutine("Run", countFrames(&countB));
+  b->StopCoroutine("Run");
+  EXPECT_TRUE(a->IsRunning("Run"));
+  EXPECT_FALSE(b->IsRunning("Run"));
+  a->InvokeRepeating("Ping", 0.1, 0.1);
+  b->InvokeRepeating("Ping", 0.1, 0.1);
+  a->CancelInvoke("Ping");
+  EXPECT_FALSE(a->IsInvoking("Ping"));
+  EXPECT_TRUE(b->IsInvoking("Ping"));
+  w.frame(0.1f);
+  EXPECT_EQ(countA, 2);
+  EXPECT_EQ(countB, 1);
+  EXPECT_EQ(a->pings, 0);
+  EXPECT_EQ(b->pings, 1);
+}
+
 TEST(Routines, StopByIdStopsOnlyThatOne) {
   World w;
   RoutineHost* host = makeHost(w);

@@ -64,6 +64,12 @@ struct KeeperReader : Component {
   void Awake() override { seen = Keeper::Instance(); }
 };
 
+// Leaves debris behind when it goes, as a breaking crate does.
+struct Crumbler : Component {
+  LEAP_COMPONENT(Crumbler)
+  void OnDestroy() override { World::current().createObject("Debris"); }
+};
+
 // Builds scenes the way the scene file loader does: a dormant tree per root, then true.
 bool buildScene(World& w, Scene& scene, const std::string& path) {
   if (path == "broken.json") {
@@ -157,6 +163,21 @@ TEST(Scenes, LoadReplacesTheSceneButKeepsKeptObjects) {
   EXPECT_TRUE(musicRef.alive());
   EXPECT_EQ(GameObject::Find("levelRoot"), nullptr);
   EXPECT_NE(GameObject::Find("menuRoot"), nullptr);
+}
+
+TEST(Scenes, ObjectsMadeWhileTheOldSceneUnloadsDoNotOutliveIt) {
+  World w;
+  setUpScenes(w);
+  ASSERT_TRUE(w.loadSceneNow(0));
+  w.createObject("Crate")->AddComponent<Crumbler>();
+  ASSERT_TRUE(w.loadSceneNow(1));
+  for (auto& o : w.objects()) {
+    if (o->destroyed()) continue;
+    SCOPED_TRACE(o->name());
+    EXPECT_TRUE(o->scene() == w.activeScene() || o->scene() == &w.keptScene());
+  }
+  ASSERT_TRUE(w.loadSceneNow(0));
+  for (auto& o : w.objects()) EXPECT_NE(o->name(), "Debris");
 }
 
 TEST(Scenes, AFailingLoadKeepsTheOldScene) {
