@@ -614,9 +614,9 @@ uint64_t World::startRoutine(Component& owner, const std::string& name, Routine 
   ++resumeDepth_;
   resume(*raw);
   --resumeDepth_;
-  const uint64_t id = raw->stopped ? 0 : raw->id;
-  compact();
-  return id;
+  // No compaction here: it frees destroyed objects, and a routine may be started from a callback (a destroy
+  // callback at the end of the frame) whose callers up the stack still hold them. The frame end compacts.
+  return raw->stopped ? 0 : raw->id;
 }
 
 void World::resume(RoutineEntry& e) {

@@ -232,6 +232,36 @@ TEST(Lifecycle, AServiceDuplicateThatDestroysItselfInAwakeIsStillEnabledOnce) {
   EXPECT_EQ(takeJournal(), (Lines{"SelfRemover.Awake", "SelfRemover.OnEnable", "SelfRemover.OnDestroy"}));
 }
 
+Routine lingerAFrame() { co_await NextFrame(); }
+
+// Starts a last routine from its destroy callback.
+struct Farewell : Component {
+  LEAP_COMPONENT(Farewell)
+  void OnDestroy() override { StartCoroutine(lingerAFrame()); }
+};
+
+Routine destroyAtEndOfFrame(std::vector<GameObject*> doomed) {
+  co_await WaitForEndOfFrame();
+  for (GameObject* o : doomed) Destroy(o);
+}
+
+TEST(Lifecycle, DestroysRequestedAtTheEndOfTheFrameSurviveRoutinesStartedByDestroyCallbacks) {
+  World w;
+  GameObject* a = w.createObject("A");
+  GameObject* b = w.createObject("B");
+  b->AddComponent<Farewell>();
+  GameObject* c = w.createObject("C", &a->transform());  // after B in creation order, goes with A
+  Ref<GameObject> aRef = a, bRef = b, cRef = c;
+  auto* host = w.createObject("Host")->AddComponent<Farewell>();
+  host->StartCoroutine(destroyAtEndOfFrame({c, a, b}));
+  w.frame(kSmallFrame);
+  EXPECT_FALSE(aRef.alive());
+  EXPECT_FALSE(bRef.alive());
+  EXPECT_FALSE(cRef.alive());
+  w.frame(kSmallFrame);
+  EXPECT_NE(GameObject::Find("Host"), nullptr);
+}
+
 TEST(Lifecycle, DestroyingAComponentLeavesTheObject) {
   World w;
   takeJournal();
