@@ -162,6 +162,51 @@ TEST(Registry, AWrongTypeNamesTheJsonPath) {
   }
 }
 
+struct RegLink : Component {
+  LEAP_COMPONENT(RegLink)
+  Ref<RegBase> healer;
+  Ref<Component> any;
+};
+LEAP_REGISTER(RegLink) {
+  r.field("healer", &RegLink::healer);
+  r.field("any", &RegLink::any);
+}
+
+TEST(Registry, ComponentReferencesResolveByObjectPathAndType) {
+  World w;
+  GameObject* knight = w.createObject("Knight");
+  auto* target = knight->AddComponent<RegTarget>();
+  auto* derived = knight->AddComponent<RegDerived>();
+  GameObject* rock = w.createObject("Rock");
+  auto* link = w.createObject("Link")->AddComponent<RegLink>();
+  FieldContext ctx;
+  ctx.resolveObject = [&](const std::string& p) -> GameObject* {
+    if (p == "Level/Knight") return knight;
+    if (p == "Level/Rock") return rock;
+    return nullptr;
+  };
+  readField(*link, "healer", "Level/Knight", ctx);
+  EXPECT_EQ(link->healer.get(), derived);  // the first of the field's type
+  readField(*link, "any", json::parse(R"({"ref": "Level/Knight", "component": "RegDerived"})"), ctx);
+  EXPECT_EQ(link->any.get(), derived);
+  readField(*link, "any", json::parse(R"({"ref": "Level/Knight", "component": "RegBase"})"), ctx);
+  EXPECT_EQ(link->any.get(), derived);  // by registered base
+  readField(*link, "any", "Level/Knight", ctx);
+  EXPECT_EQ(link->any.get(), target);
+  readField(*link, "any", nullptr, ctx);
+  EXPECT_FALSE(link->any);
+
+  for (const char* bad : {R"("Level/Rock")", R"({"ref": "Level/Knight", "component": "RegFields"})"}) {
+    SCOPED_TRACE(bad);
+    try {
+      readField(*link, "healer", json::parse(bad), ctx);
+      ADD_FAILURE() << "no LoadError";
+    } catch (const LoadError& e) {
+      EXPECT_EQ(e.where, "objects[0].components[0].healer");
+    }
+  }
+}
+
 TEST(Registry, CallsMethodsByName) {
   World w;
   GameObject* o = w.createObject("Target");

@@ -269,6 +269,27 @@ TEST(Routines, ReactivationDoesNotRestartAndInactiveObjectsRefuse) {
   EXPECT_EQ(count, 1);
 }
 
+// Starts its routine each time it is enabled, as blinking prompts do.
+struct EnableStarter : Component {
+  LEAP_COMPONENT(EnableStarter)
+  int count = 0;
+  void OnEnable() override { StartCoroutine("Blink", countFrames(&count)); }
+};
+
+TEST(Routines, ARoutineStartedInOnEnableRunsAgainAfterReactivation) {
+  World w;
+  auto* s = w.createObject("Prompt")->AddComponent<EnableStarter>();
+  w.frame(0.01f);
+  EXPECT_EQ(s->count, 2);
+  s->gameObject().SetActive(false);
+  w.frame(0.01f);
+  EXPECT_EQ(s->count, 2);
+  s->gameObject().SetActive(true);
+  EXPECT_TRUE(s->IsRunning("Blink"));
+  w.frame(0.01f);
+  EXPECT_EQ(s->count, 4);
+}
+
 TEST(Routines, ARoutineCanStopItself) {
   World w;
   RoutineHost* host = makeHost(w);

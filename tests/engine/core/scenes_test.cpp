@@ -202,6 +202,8 @@ TEST(Scenes, LoadSceneWaitsForTheEndOfTheFrame) {
   World w;
   setUpScenes(w);
   ASSERT_TRUE(w.loadSceneNow(0));
+  int loads = 0;
+  w.sceneLoaded.subscribe([&](Scene& s) { loads += s.name() == "Level"; });
   EXPECT_TRUE(w.loadScene("Level"));
   EXPECT_TRUE(w.loadPending());
   EXPECT_EQ(w.activeScene()->name(), "Menu");
@@ -210,6 +212,7 @@ TEST(Scenes, LoadSceneWaitsForTheEndOfTheFrame) {
   EXPECT_FALSE(w.loadPending());
   EXPECT_EQ(w.activeScene()->name(), "Level");
   EXPECT_EQ(GameObject::Find("menuRoot"), nullptr);
+  EXPECT_EQ(loads, 1);
 }
 
 TEST(Scenes, AsyncLoadReportsProgressAndWaitsForActivation) {
