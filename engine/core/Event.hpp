@@ -1,5 +1,6 @@
 #pragma once
 // Class-wide events: copy-on-write subscriber lists, safe to change during a raise and from other threads.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,7 +19,9 @@ class Event {
   // Adds a handler; the id removes it again.
   SubscriptionId subscribe(Handler handler) {
     std::lock_guard lock(mutex_);
-    auto sub = std::make_shared<Sub>(Sub{++nextId_, std::move(handler), true});
+    auto sub = std::make_shared<Sub>();
+    sub->id = ++nextId_;
+    sub->handler = std::move(handler);
     auto next = std::make_shared<List>(*list_);
     next->push_back(sub);
     list_ = next;
@@ -57,9 +60,9 @@ class Event {
 
  private:
   struct Sub {
-    SubscriptionId id;
+    SubscriptionId id = 0;
     Handler handler;
-    bool active;
+    std::atomic<bool> active{true};  // read by a raise on one thread while another unsubscribes
   };
   using List = std::vector<std::shared_ptr<Sub>>;
   mutable std::mutex mutex_;

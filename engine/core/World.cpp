@@ -155,11 +155,23 @@ Scene& World::createScene(const std::string& name) {
 }
 
 void World::unloadScene(Scene& s) {
-  std::vector<GameObject*> roots;
-  for (auto& o : objects_)
-    if (o->scene_ == &s && !o->destroyed() && !o->transform().parent()) roots.push_back(o.get());
-  for (GameObject* r : roots)
-    if (!r->destroyed()) destroyImmediate(r);
+  // Destroy callbacks may make new objects in this scene (debris, effects); they go with it too.
+  for (int round = 0; round < 16; ++round) {
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_)
+      if (o->scene_ == &s && !o->destroyed() && !o->transform().parent()) roots.push_back(o.get());
+    if (roots.empty()) break;
+    for (GameObject* r : roots)
+      if (!r->destroyed()) destroyImmediate(r);
+  }
+  // Whatever a runaway chain of callbacks still made is freed without callbacks: nothing may outlive its scene.
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    GameObject& o = *objects_[i];
+    if (o.scene_ == &s && !o.destroyed() && !o.transform().parent()) {
+      logWarning("'", o.name(), "' was made while its scene unloaded; freed without callbacks");
+      freeObject(o);
+    }
+  }
   s.loaded_ = false;
 }
 
@@ -204,16 +216,9 @@ bool World::performLoad(int buildIndex) {
   std::vector<GameObject*> roots;
   for (auto& o : objects_)
     if (o->scene_ == fresh && !o->live_ && !o->transform().parent()) roots.push_back(o.get());
-  // Every object of the scene exists before the first wake-up, so a wake-up can find objects listed after it.
-  for (GameObject* r : roots) {
-    std::vector<GameObject*> stack{r};
-    while (!stack.empty()) {
-      GameObject* o = stack.back();
-      stack.pop_back();
-      o->live_ = true;
-      for (Transform* c : o->transform().children()) stack.push_back(&c->gameObject());
-    }
-  }
+  // The whole scene is findable before the first wake-up runs: a wake-up may look for a service on a later root.
+  for (auto& o : objects_)
+    if (o->scene_ == fresh && !o->destroyed()) o->live_ = true;
   for (GameObject* r : roots)
     if (!r->destroyed() && r->activeInHierarchy()) activate(*r);
   sceneLoaded.raise(*fresh);
@@ -609,9 +614,9 @@ uint64_t World::startRoutine(Component& owner, const std::string& name, Routine 
   ++resumeDepth_;
   resume(*raw);
   --resumeDepth_;
-  const uint64_t id = raw->stopped ? 0 : raw->id;
-  compact();
-  return id;
+  // No compaction here: it frees destroyed objects, and a routine may be started from a callback (a destroy
+  // callback at the end of the frame) whose callers up the stack still hold them. The frame end compacts.
+  return raw->stopped ? 0 : raw->id;
 }
 
 void World::resume(RoutineEntry& e) {
