@@ -1,0 +1,23 @@
+#pragma once
+// Draws a sprite at its object: tinted, flipped, mirrored by the transform's half turn, turned and scaled.
+#include "engine/render/Renderer2D.hpp"
+#include "engine/render/Sprite.hpp"
+
+namespace leap {
+
+class SpriteRenderer : public Renderer2D {
+  LEAP_COMPONENT(SpriteRenderer)
+ public:
+  SpriteRef sprite;
+  Color color{1, 1, 1, 1};  // tint; alpha fades
+  bool flipX = false, flipY = false;
+
+  void Awake() override;
+  // Where and how the sprite lands for this view (tests and tools; draw uses it).
+  SpriteDraw placement(const CameraView& view) const;
+  // The world rectangle the sprite covers (ignoring rotation's corners it grows to the turned box).
+  void worldBounds(Vec2& lo, Vec2& hi) const;
+  void draw(Graphics& g, const CameraView& view, int part) override;
+};
+
+}  // namespace leap
