@@ -341,7 +341,13 @@ void Animator::SetTrigger(const std::string& name) {
 void Animator::ResetTrigger(const std::string& name) {
   if (int i = param(name, AnimatorParamType::Trigger, "trigger"); i >= 0) values_[static_cast<size_t>(i)] = 0;
 }
-bool Animator::GetBool(const std::string& name) const { return value(name, AnimatorParamType::Bool, "bool") != 0; }
+bool Animator::GetBool(const std::string& name) const {
+  // A trigger reads as a bool too: whether it is still waiting to be used.
+  const int i = controller ? controller->findParameter(name) : -1;
+  if (i >= 0 && controller->parameters()[static_cast<size_t>(i)].type == AnimatorParamType::Trigger)
+    return values_[static_cast<size_t>(i)] != 0;
+  return value(name, AnimatorParamType::Bool, "bool") != 0;
+}
 float Animator::GetFloat(const std::string& name) const { return value(name, AnimatorParamType::Float, "float"); }
 int Animator::GetInteger(const std::string& name) const {
   return static_cast<int>(value(name, AnimatorParamType::Int, "int"));
@@ -474,6 +480,8 @@ void Animator::applySprite() {
 void Animator::update(float dt) {
   if (!controller) return;
   if (state_ < 0) enter(controller->defaultState(), 0);
+  // A stopped clock (a frozen game, speed 0) holds the machine still: no events, no transitions.
+  if (!(dt > 0) || speed <= 0) return;
   const AnimatorState& s = controller->states()[static_cast<size_t>(state_)];
   const float before = normalizedTime();
   time_ += std::max(0.0f, dt) * speed * s.speed;

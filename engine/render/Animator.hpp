@@ -126,7 +126,8 @@ class Animator : public Component {
   // Swaps the controller at run time: parameters go to the new defaults and its default state starts.
   void setController(AnimatorControllerRef c);
 
-  // Parameter access; a missing parameter (or one of another type) is logged once and ignored.
+  // Parameter access; a missing parameter (or one of another type) is logged once and ignored. GetBool of a
+  // trigger tells whether it is still set.
   void SetBool(const std::string& name, bool value);
   void SetFloat(const std::string& name, float value);
   void SetInteger(const std::string& name, int value);
@@ -149,7 +150,7 @@ class Animator : public Component {
   // Frame of the current clip on show; -1 when no clip.
   int currentFrame() const;
 
-  // Advances by dt seconds (the animation system passes scaled or real time by updateMode).
+  // Advances by dt seconds (the animation system passes scaled or real time by updateMode); no time, no change.
   void update(float dt);
 
  private:
