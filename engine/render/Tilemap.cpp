@@ -37,6 +37,17 @@ TilesetRef Tileset::make(const std::string& imagePath, int columns, int tileWidt
   const int rows = (tex->height() - 2 * margin + spacing) / (tileHeight + spacing);
   t->tileCount = std::max(0, std::min(columns, fitCols)) * std::max(0, rows);
   if (t->tileCount == 0) return fail("the image holds no whole tile");
+  t->opaque.assign(static_cast<size_t>(t->tileCount), true);
+  for (int i = 0; i < t->tileCount; ++i) {
+    int sx = 0, sy = 0;
+    t->source(static_cast<uint32_t>(i), sx, sy);
+    for (int y = sy; y < sy + tileHeight && t->opaque[static_cast<size_t>(i)]; ++y)
+      for (int x = sx; x < sx + tileWidth; ++x)
+        if (tex->pixel(x, y).a8() < 255) {
+          t->opaque[static_cast<size_t>(i)] = false;
+          break;
+        }
+  }
   return t;
 }
 
@@ -204,6 +215,7 @@ void Tilemap::draw(Graphics& g, const CameraView& view, int part) {
   const Tileset* lastSet = nullptr;
   SDL_Texture* tex = nullptr;
   int count = 0;
+  bool lastSolid = false;
   for (int y = y0; y <= y1; ++y) {
     const int top = edgeY(y), bottom = edgeY(y + 1);
     const uint32_t* row = l.gids.data() + static_cast<size_t>(y) * static_cast<size_t>(l.width);
@@ -221,14 +233,22 @@ void Tilemap::draw(Graphics& g, const CameraView& view, int part) {
       SDL_Rect src{0, 0, set->tileWidth, set->tileHeight};
       if (!set->source(id - set->firstGid, src.x, src.y)) continue;
       if (set != lastSet) {
+        if (tex && lastSolid) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         lastSet = set;
         tex = set->texture->forRenderer(r);
+        lastSolid = false;
         if (tex) {
+          SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
           SDL_SetTextureColorMod(tex, tint.r8(), tint.g8(), tint.b8());
           SDL_SetTextureAlphaMod(tex, tint.a8());
         }
       }
       if (!tex) continue;
+      const bool solid = tint.a8() == 255 && set->opaque[id - set->firstGid];
+      if (solid != lastSolid) {
+        SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        lastSolid = solid;
+      }
       const int left = edgeX(x);
       SDL_Rect dst{left, top, edgeX(x + 1) - left, bottom - top};
       const uint32_t flags = raw & (kTileFlipX | kTileFlipY | kTileFlipDiagonal);
@@ -252,6 +272,7 @@ void Tilemap::draw(Graphics& g, const CameraView& view, int part) {
       ++count;
     }
   }
+  if (tex && lastSolid) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // sprites of the same sheet blend
   drawn_ += count;
   g.countDraw(count);
 }

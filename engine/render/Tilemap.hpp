@@ -32,6 +32,7 @@ struct Tileset {
   uint32_t firstGid = 1;
   int margin = 0, spacing = 0;  // pixels round the sheet and between tiles
   int tileCount = 0;            // tiles in the sheet
+  std::vector<bool> opaque;     // per tile: no see-through pixel (drawn without blending, much cheaper)
 
   // A tileset over an image at a content path; null (logged, `error` filled) when unusable.
   static std::shared_ptr<const Tileset> make(const std::string& imagePath, int columns, int tileWidth, int tileHeight,
