@@ -60,6 +60,7 @@ LEAP_REGISTER(ParticleSystem) {
   r.field("useUnscaledTime", &ParticleSystem::useUnscaledTime);
   r.field("seed", &ParticleSystem::seed);
   r.method("Play", &ParticleSystem::Play);
+  r.method("Stop", &ParticleSystem::Stop);
   r.method("Emit", &ParticleSystem::Emit);
   r.method("Clear", &ParticleSystem::Clear);
 }

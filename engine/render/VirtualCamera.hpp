@@ -79,8 +79,14 @@ class VirtualCamera : public Component {
     int id;
     CameraExtension fn;
   };
+  // A copied camera starts without hooks: they belong to the original's extensions.
+  struct Hooks : std::vector<Hook> {
+    Hooks() = default;
+    Hooks(const Hooks&) : std::vector<Hook>() {}
+    Hooks& operator=(const Hooks&) { return *this; }
+  };
   Vec2 target() const;
-  std::vector<Hook> hooks_;
+  Hooks hooks_;
   int nextHook_ = 1;
   CameraState state_;
   bool initialized_ = false;

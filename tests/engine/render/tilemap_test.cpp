@@ -17,11 +17,12 @@ namespace {
 
 const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1}, kYellow{1, 1, 0, 1};
 
-// Tileset of two 2×2 tiles: tile 0 has quadrants red, blue / green, yellow; tile 1 is all white.
+// Tileset of three 2×2 tiles: tile 0 has quadrants red, blue / green, yellow; tile 1 is all white; tile 2 is
+// see-through on its left column and white on its right.
 class TilemapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 6, 2, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_TRUE(s);
     auto px = [&](int x, int y, Color c) {
       SDL_Rect r{x, y, 1, 1};
@@ -33,12 +34,16 @@ class TilemapTest : public ::testing::Test {
     px(1, 1, kYellow);
     SDL_Rect white{2, 0, 2, 2};
     SDL_FillRect(s, &white, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+    SDL_Rect clear{4, 0, 1, 2}, half{5, 0, 1, 2};
+    SDL_FillRect(s, &clear, SDL_MapRGBA(s->format, 0, 0, 0, 0));
+    SDL_FillRect(s, &half, SDL_MapRGBA(s->format, 255, 255, 255, 255));
     ASSERT_EQ(IMG_SavePNG(s, (dir / "tiles.png").c_str()), 0);
     SDL_FreeSurface(s);
     content = std::make_unique<test::ContentDirScope>(dir.str());
-    tiles = Tileset::make("tiles.png", 2, 2, 2, 1);
+    tiles = Tileset::make("tiles.png", 3, 2, 2, 1);
     ASSERT_TRUE(tiles);
-    EXPECT_EQ(tiles->tileCount, 2);
+    EXPECT_EQ(tiles->tileCount, 3);
+    EXPECT_EQ(tiles->opaque, (std::vector<bool>{true, true, false}));
     g.reset(Graphics::createOffscreen(320, 180));
     ASSERT_TRUE(g);
     Graphics::setCurrent(g.get());
@@ -110,6 +115,23 @@ TEST_F(TilemapTest, FlipBitsTable) {
   }
 }
 
+TEST_F(TilemapTest, SeeThroughTilesBlendOverWhatIsBehind) {
+  camera->backgroundColor = {1, 0, 0, 1};
+  GameObject* o = w.createObject("Map");
+  auto* map = o->AddComponent<Tilemap>();
+  map->cellSize = {2, 2};
+  map->setLayer(2, 1, {2, 3}, tiles);  // a solid white tile, then the half see-through one
+  w.frame(1.0f / 60);
+  EXPECT_TRUE(same(g->readPixel(165, 95), Color::white()));
+  EXPECT_TRUE(same(g->readPixel(197, 95), (Color{1, 0, 0, 1}))) << "the clear column shows the background";
+  EXPECT_TRUE(same(g->readPixel(217, 95), Color::white()));
+  map->color = {1, 1, 1, 0.5f};  // a faded map blends even its solid tiles
+  w.frame(1.0f / 60);
+  const Color faded = g->readPixel(165, 95);
+  EXPECT_EQ(faded.r8(), 255);
+  EXPECT_NEAR(faded.g8(), 128, 2);
+}
+
 TEST_F(TilemapTest, CellsWorldPointsAndBadInput) {
   GameObject* o = w.createObject("Map");
   o->transform().setPosition({-2, 3, 0});
@@ -127,11 +149,12 @@ TEST_F(TilemapTest, CellsWorldPointsAndBadInput) {
   EXPECT_EQ(x, 1);
   EXPECT_EQ(y, 1);
   // Gids past the tileset's tiles, or below its first gid, are skipped rather than drawn wrong.
-  map->setLayer(2, 1, {3, 1u << 27}, tiles);
+  map->setLayer(2, 1, {4, 1u << 27}, tiles);
   w.frame(1.0f / 60);
   EXPECT_EQ(map->lastDrawnTiles(), 0);
   Log::setLevel(LogLevel::Off);
   EXPECT_FALSE(Tileset::make("tiles.png", 0, 2, 2));
+  EXPECT_FALSE(Tileset::make("tiles.png", 3, 2, 2, 0)) << "gid 0 means empty";
   EXPECT_FALSE(Tileset::make("missing.png", 1, 2, 2));
   EXPECT_FALSE(Tileset::make("tiles.png", 1, 8, 8)) << "no whole tile fits";
   Log::setLevel(before);
@@ -143,9 +166,9 @@ TEST_F(TilemapTest, LayersFromASceneFileSortByTheirOwnLayer) {
   json doc = json::parse(R"({"objects": [{"name": "Map", "components": [{"type": "Tilemap", "cellSize": [2, 2],
       "layers": [
         {"name": "Front", "width": 1, "height": 1, "gids": [2], "sortingLayer": "Foreground",
-         "tileset": {"image": "tiles.png", "columns": 2, "tileWidth": 2, "tileHeight": 2}},
+         "tileset": {"image": "tiles.png", "columns": 3, "tileWidth": 2, "tileHeight": 2}},
         {"name": "Back", "width": 1, "height": 1, "gids": [1],
-         "tileset": {"image": "tiles.png", "columns": 2, "tileWidth": 2, "tileHeight": 2}}]}]}]})");
+         "tileset": {"image": "tiles.png", "columns": 3, "tileWidth": 2, "tileHeight": 2}}]}]}]})");
   ContentError err;
   ASSERT_TRUE(buildSceneJson(w, s, doc, "t.json", &err)) << err.message();
   for (GameObject* root : s.rootObjects()) w.goLive(*root);
@@ -157,7 +180,7 @@ TEST_F(TilemapTest, LayersFromASceneFileSortByTheirOwnLayer) {
   Log::setLevel(LogLevel::Off);
   json bad = json::parse(R"({"objects": [{"name": "Bad", "components": [{"type": "Tilemap",
       "layers": [{"width": 2, "height": 2, "gids": [1, 1, 1],
-                  "tileset": {"image": "tiles.png", "columns": 2, "tileWidth": 2, "tileHeight": 2}}]}]}]})");
+                  "tileset": {"image": "tiles.png", "columns": 3, "tileWidth": 2, "tileHeight": 2}}]}]}]})");
   EXPECT_FALSE(buildSceneJson(w, s, bad, "bad.json", &err));
   Log::setLevel(before);
   EXPECT_NE(err.message().find("3 cells for a 2x2 layer"), std::string::npos) << err.message();
