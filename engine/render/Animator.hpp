@@ -68,10 +68,13 @@ struct AnimatorState {
 
 class AnimatorController {
  public:
+  // The content path it was read from (or the name given to fromJson).
   const std::string& path() const { return path_; }
+  // Parameters, states and any-state transitions in file order; indices are what conditions and Play use.
   const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
   const std::vector<AnimatorState>& states() const { return states_; }
   const std::vector<AnimatorTransition>& anyState() const { return anyState_; }
+  // The state a fresh animator starts in.
   int defaultState() const { return defaultState_; }
   // Index of a state or parameter by name; -1 when none.
   int findState(const std::string& name) const;
@@ -85,6 +88,7 @@ class AnimatorController {
                                                             std::string* error = nullptr);
   // The content path a controller name stands for.
   static std::string pathFor(const std::string& nameOrPath);
+  // Drops every cached controller (after the content folder changes).
   static void clearCache();
 
  private:
@@ -143,9 +147,13 @@ class Animator : public Component {
   void Play(const std::string& state);
   void Play(const std::string& state, float normalizedTime);
 
+  // The state playing now: its name, normalized time (whole loops + fraction), length and looping.
   AnimatorStateInfo currentState() const;
+  // Its name (empty without a controller).
   const std::string& currentStateName() const;
+  // True when the state playing now has this name.
   bool IsName(const std::string& state) const { return currentState().IsName(state); }
+  // Time in the state over the clip's length: 0.5 is halfway through the first pass, 2.25 a quarter into the third.
   float normalizedTime() const;
   // Frame of the current clip on show; -1 when no clip.
   int currentFrame() const;

@@ -61,17 +61,20 @@ class ParticleSystem : public Renderer2D {
   void Play();
   // Stops emitting; with clear the living particles vanish too.
   void Stop(bool clear = false);
+  // Removes every living particle; emission goes on if it was on.
   void Clear() { particles_.clear(); }
   // Emits n particles at once.
   void Emit(int n);
   bool isEmitting() const { return emitting_; }
   // Emitting, or particles still alive.
   bool isAlive() const { return emitting_ || !particles_.empty(); }
+  // Living particles (count, and the particles themselves for tests and tools).
   int particleCount() const { return static_cast<int>(particles_.size()); }
   const std::vector<Particle>& particles() const { return particles_; }
 
   // Advances the simulation by dt seconds (the animation system calls it).
   void simulate(float dt);
+  // Draws the living particles in view as squares (or the sprite), coloured and sized by their age.
   void draw(Graphics& g, const CameraView& view, int part) override;
 
  private:

@@ -15,8 +15,9 @@ class SpriteRenderer : public Renderer2D {
   void Awake() override;
   // Where and how the sprite lands for this view (tests and tools; draw uses it).
   SpriteDraw placement(const CameraView& view) const;
-  // The world rectangle the sprite covers (ignoring rotation's corners it grows to the turned box).
+  // A world rectangle that holds the sprite at any turn (for culling).
   void worldBounds(Vec2& lo, Vec2& hi) const;
+  // Draws the sprite when it has one, is not fully faded and touches the view.
   void draw(Graphics& g, const CameraView& view, int part) override;
 };
 

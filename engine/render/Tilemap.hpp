@@ -70,12 +70,15 @@ class Tilemap : public Renderer2D {
   int addLayer(TileLayer layer);
   // Replaces the map with a single layer (the loader's simple case); returns 0.
   int setLayer(int width, int height, std::vector<uint32_t> gids, TilesetRef tileset);
+  // Removes every layer.
   void clearLayers() { layers_.clear(); }
   int layerCount() const { return static_cast<int>(layers_.size()); }
+  // A layer by index (throws std::out_of_range past the end), to edit its cells, look or draw order.
   TileLayer& layer(int i) { return layers_.at(static_cast<size_t>(i)); }
   const TileLayer& layer(int i) const { return layers_.at(static_cast<size_t>(i)); }
   // The gid of a cell (with flip bits); 0 outside the layer.
   uint32_t gidAt(int layer, int x, int y) const;
+  // Sets a cell's gid (with flip bits); a cell outside the layer is ignored.
   void setTile(int layer, int x, int y, uint32_t gid);
   // Centre of a cell in the world, and the cell under a world point (may lie outside the layer).
   Vec2 cellCenter(int x, int y) const;
@@ -84,7 +87,9 @@ class Tilemap : public Renderer2D {
   // Tiles drawn in the last frame (all layers).
   int lastDrawnTiles() const { return drawn_; }
 
+  // One piece per visible layer, on the layer's sorting layer (or the map's) and the map's order + the layer's.
   void collectDraws(std::vector<DrawItem>& out) override;
+  // Draws the cells of layer `part` that touch the view.
   void draw(Graphics& g, const CameraView& view, int part) override;
 
  private:

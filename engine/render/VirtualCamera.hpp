@@ -69,6 +69,7 @@ class VirtualCamera : public Component {
   const CameraState& state() const { return state_; }
   // The next update jumps straight to the target (a cut).
   void snap() { initialized_ = false; }
+  // Rank of its last enabling; the brain breaks priority ties with it.
   uint64_t activation() const { return activation_; }
 
   // Runs the pipeline for dt seconds for a camera whose view is aspect (width / height) wide.
