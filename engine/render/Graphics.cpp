@@ -54,6 +54,7 @@ int Graphics::height() const {
 }
 
 void Graphics::clear(Color c) {
+  draws_ = 0;
   SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), 255);
   SDL_RenderClear(renderer_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The drawing surface: an SDL renderer on a window, or a software renderer on an offscreen surface (headless).
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Math.hpp"
@@ -38,12 +39,16 @@ class Graphics {
   bool screenshot(const std::string& path);
   // The colour of one pixel of the current frame (tests).
   Color readPixel(int x, int y);
+  // Counts textured draws; drawCount() is the number since the last clear (tests, benchmarks).
+  void countDraw(int n = 1) { draws_ += static_cast<uint64_t>(n); }
+  uint64_t drawCount() const { return draws_; }
 
  private:
   SDL_Renderer* renderer_;
   SDL_Window* window_;
   SDL_Surface* offscreen_;
   bool ownsOffscreen_ = false;
+  uint64_t draws_ = 0;
 };
 
 }  // namespace leap

@@ -1,9 +1,11 @@
 #pragma once
 // Draws the world through the main camera, then the screen overlays (UI), each frame.
+// World order: the added world layers (by their order), then the sorted pass of renderers (Renderer2D.hpp).
 #include <functional>
 #include <vector>
 
 #include "engine/core/World.hpp"
+#include "engine/render/Renderer2D.hpp"
 
 namespace leap {
 
@@ -19,6 +21,10 @@ class RenderSystem : public System {
   void render() override;
   // Frames drawn so far.
   uint64_t framesDrawn() const { return frames_; }
+  // Pieces in the last frame's sorted world pass (sprites, tile layers, particle systems, debug shapes).
+  size_t lastItemCount() const { return items_.size(); }
+  // Sorts pieces into draw order: sorting layer, order in layer, farther z first, then creation order.
+  static void sortItems(std::vector<DrawItem>& items);
 
  private:
   struct Overlay {
@@ -31,6 +37,7 @@ class RenderSystem : public System {
   };
   std::vector<Overlay> overlays_;
   std::vector<WorldLayer> worldLayers_;
+  std::vector<DrawItem> items_;
   uint64_t frames_ = 0;
 };
 

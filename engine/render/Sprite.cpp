@@ -40,7 +40,10 @@ SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
   texture_ = SDL_CreateTextureFromSurface(r, surface_);
   owner_ = r;
   if (!texture_) logError("cannot make a texture of '", path_, "': ", SDL_GetError());
-  else SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+  else {
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);  // pixel art stays crisp at any scale
+  }
   return texture_;
 }
 
@@ -218,11 +221,18 @@ void drawSprite(Graphics& g, const Sprite& sprite, const SpriteDraw& how) {
   const float py = (flipY ? sprite.pivot.y : 1 - sprite.pivot.y) * h;
   SDL_Rect src{sprite.x, sprite.y, sprite.w, sprite.h};
   SDL_FRect dst{how.screen.x - px, how.screen.y - py, w, h};
+  // Unturned pixel art lands on whole pixels so its texels stay square.
+  if (how.angle == 0) {
+    dst.x = std::round(dst.x);
+    dst.y = std::round(dst.y);
+  }
   SDL_FPoint center{px, py};
   SDL_SetTextureColorMod(tex, how.tint.r8(), how.tint.g8(), how.tint.b8());
   SDL_SetTextureAlphaMod(tex, how.tint.a8());
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(g.renderer(), tex, &src, &dst, -how.angle, &center, static_cast<SDL_RendererFlip>(flip));
+  if (how.angle == 0 && flip == 0) SDL_RenderCopyF(g.renderer(), tex, &src, &dst);
+  else SDL_RenderCopyExF(g.renderer(), tex, &src, &dst, -how.angle, &center, static_cast<SDL_RendererFlip>(flip));
+  g.countDraw();
 }
 
 }  // namespace leap

@@ -1,0 +1,214 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "engine/core/World.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/render/RenderSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
+#include "tests/engine/render/RenderTestSupport.hpp"
+
+namespace leap {
+namespace {
+
+const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1}, kYellow{1, 1, 0, 1};
+
+// A 4×4 sheet of four 2×2 quadrants (red, blue / green, yellow) written as a PNG in a temp content folder.
+class SpriteRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir / "sprites");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_TRUE(s);
+    auto fill = [&](int x, int y, Color c) {
+      SDL_Rect r{x, y, 2, 2};
+      SDL_FillRect(s, &r, SDL_MapRGBA(s->format, c.r8(), c.g8(), c.b8(), 255));
+    };
+    fill(0, 0, kRed);
+    fill(2, 0, kBlue);
+    fill(0, 2, kGreen);
+    fill(2, 2, kYellow);
+    ASSERT_EQ(IMG_SavePNG(s, (dir / "sprites/quad.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    std::ofstream(dir / "sprites/quad.json")
+        << R"({"image": "quad.png", "pixelsPerUnit": 4, "frames": {"q": {"x": 0, "y": 0, "w": 4, "h": 4}}})";
+    content = std::make_unique<test::ContentDirScope>(dir.str());
+    g.reset(Graphics::createOffscreen(320, 180));
+    ASSERT_TRUE(g);
+    Graphics::setCurrent(g.get());
+    w.system<RenderSystem>();
+    // 180 px over 11.25 units: 16 px a unit, so a 4 px-per-unit sprite draws at 4× (16×16 px).
+    GameObject* cam = w.createObject("Camera");
+    cam->transform().setPosition({0, 0, -10});
+    camera = cam->AddComponent<Camera>();
+    camera->backgroundColor = Color::black();
+  }
+  void TearDown() override {
+    Graphics::setCurrent(nullptr);
+    g.reset();
+    content.reset();
+  }
+  SpriteRenderer* sprite(Vec3 at = {0, 0, 0}) {
+    GameObject* o = w.createObject("Sprite");
+    o->transform().setPosition(at);
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->sprite = loadSprite("sprites/quad.json#q");
+    EXPECT_TRUE(r->sprite);
+    return r;
+  }
+  static bool same(Color a, Color b) {
+    return a.r8() == b.r8() && a.g8() == b.g8() && a.b8() == b.b8();
+  }
+
+  test::TempDir dir;
+  std::unique_ptr<test::ContentDirScope> content;
+  std::unique_ptr<Graphics> g;
+  World w;
+  Camera* camera = nullptr;
+};
+
+TEST_F(SpriteRenderTest, LandsOnTheExpectedPixels) {
+  sprite();
+  w.frame(1.0f / 60);
+  // The pivot (centre) at the screen centre (160, 90): the sprite covers x 152..167, y 82..97.
+  EXPECT_TRUE(same(g->readPixel(152, 82), kRed));
+  EXPECT_TRUE(same(g->readPixel(159, 89), kRed));
+  EXPECT_TRUE(same(g->readPixel(160, 82), kBlue));
+  EXPECT_TRUE(same(g->readPixel(152, 97), kGreen));
+  EXPECT_TRUE(same(g->readPixel(167, 97), kYellow));
+  EXPECT_TRUE(same(g->readPixel(151, 82), Color::black()));
+  EXPECT_TRUE(same(g->readPixel(168, 90), Color::black()));
+  EXPECT_TRUE(same(g->readPixel(160, 98), Color::black()));
+  EXPECT_EQ(g->drawCount(), 1u);
+}
+
+TEST_F(SpriteRenderTest, FlipsMirrorAndTurnTable) {
+  struct Case {
+    const char* what;
+    bool flipX, flipY, mirrored;
+    float turn;
+    Color topLeft;
+  };
+  const Case cases[] = {
+      {"plain", false, false, false, 0, kRed},
+      {"flipX", true, false, false, 0, kBlue},
+      {"flipY", false, true, false, 0, kGreen},
+      {"both flips", true, true, false, 0, kYellow},
+      {"mirrored by the half turn", false, false, true, 0, kBlue},
+      {"flipX undoes the mirror", true, false, true, 0, kRed},
+      {"quarter turn counter-clockwise", false, false, false, 90, kBlue},
+      {"mirror then turn", false, false, true, 90, kRed},
+  };
+  SpriteRenderer* r = sprite();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r->flipX = c.flipX;
+    r->flipY = c.flipY;
+    r->transform().setEulerAngles({0, c.mirrored ? 180.0f : 0.0f, c.turn});
+    w.frame(1.0f / 60);
+    EXPECT_TRUE(same(g->readPixel(154, 84), c.topLeft));
+  }
+}
+
+TEST_F(SpriteRenderTest, ScaleTintAndCulling) {
+  SpriteRenderer* r = sprite();
+  r->transform().setLocalScale({2, 2, 1});
+  w.frame(1.0f / 60);
+  EXPECT_TRUE(same(g->readPixel(145, 75), kRed));    // now 32×32 from (144, 74)
+  EXPECT_TRUE(same(g->readPixel(175, 105), kYellow));
+  r->color = {1, 1, 1, 0};
+  w.frame(1.0f / 60);
+  EXPECT_TRUE(same(g->readPixel(150, 80), Color::black()));
+  EXPECT_EQ(g->drawCount(), 0u);
+  r->color = {0, 0, 1, 1};  // a blue tint keeps only blue
+  w.frame(1.0f / 60);
+  EXPECT_TRUE(same(g->readPixel(170, 80), kBlue));
+  EXPECT_TRUE(same(g->readPixel(150, 80), Color::black()));
+  r->transform().setPosition({40, 0, 0});  // far outside the view
+  w.frame(1.0f / 60);
+  EXPECT_EQ(g->drawCount(), 0u);
+}
+
+TEST_F(SpriteRenderTest, SortingLayerThenOrderThenDepthThenCreation) {
+  SortingLayers::set({"Background", "Default", "Foreground"});
+  SpriteRenderer* a = sprite();
+  SpriteRenderer* b = sprite();
+  a->color = kGreen;  // tints pick which one is on top
+  b->color = kRed;
+  auto top = [&] {
+    w.frame(1.0f / 60);
+    return g->readPixel(165, 95);  // the yellow quadrant shows either tint
+  };
+  EXPECT_TRUE(same(top(), kRed)) << "same keys: the later object draws on top";
+  b->sortingLayer = "Background";
+  EXPECT_TRUE(same(top(), kGreen));
+  b->sortingLayer = "Default";
+  a->orderInLayer = 1;
+  EXPECT_TRUE(same(top(), kGreen));
+  a->orderInLayer = 0;
+  b->transform().setPosition({0, 0, 1});  // farther from the camera
+  EXPECT_TRUE(same(top(), kGreen));
+  a->sortingLayer = "Foreground";
+  b->sortingLayer = "NoSuchLayer";  // ranks as Default
+  a->transform().setPosition({0, 0, 5});
+  EXPECT_TRUE(same(top(), kGreen));
+  SortingLayers::set({});
+}
+
+TEST(RenderSort, ItemsSortByLayerOrderDepthAndCreation) {
+  std::vector<DrawItem> items;
+  auto add = [&](int layer, int order, float z, uint64_t seq) {
+    DrawItem d;
+    d.layer = layer;
+    d.order = order;
+    d.z = z;
+    d.seq = seq;
+    d.part = static_cast<int>(items.size());
+    items.push_back(d);
+  };
+  add(1, 0, 0, 5);   // 0
+  add(0, 9, 0, 9);   // 1
+  add(1, -1, 0, 7);  // 2
+  add(1, 0, 2, 8);   // 3: farther, so before 0
+  add(1, 0, 0, 1);   // 4: created earlier than 0
+  add(1, 0, 0, 5);   // 5: same keys as 0: keeps its place after it
+  RenderSystem::sortItems(items);
+  std::vector<int> order;
+  for (auto& d : items) order.push_back(d.part);
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 0, 5}));
+}
+
+TEST_F(SpriteRenderTest, ScreenshotWritesThePixelsOnScreen) {
+  sprite();
+  bool overlaid = false;
+  w.system<RenderSystem>().addOverlay(0, [&](Graphics& gr) {
+    overlaid = true;
+    gr.fillRect(0, 0, 4, 4, kYellow);  // the UI goes over the world
+  });
+  w.frame(1.0f / 60);
+  EXPECT_TRUE(overlaid);
+  const std::string path = (dir / "shot.png").string();
+  ASSERT_TRUE(g->screenshot(path));
+  SDL_Surface* shot = IMG_Load(path.c_str());
+  ASSERT_TRUE(shot);
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(shot);
+  ASSERT_TRUE(rgba);
+  EXPECT_EQ(rgba->w, 320);
+  auto at = [&](int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+  };
+  EXPECT_TRUE(same(at(152, 82), kRed));
+  EXPECT_TRUE(same(at(167, 97), kYellow));
+  EXPECT_TRUE(same(at(1, 1), kYellow));
+  SDL_FreeSurface(rgba);
+  EXPECT_FALSE(g->screenshot((dir / "no/such/folder/shot.png").string()));
+}
+
+}  // namespace
+}  // namespace leap
