@@ -166,6 +166,7 @@ def build_level():
 
     obj("Start", "StartPoint", 3 * TILE + TILE // 2, SURFACE * TILE)
     obj("End", "EndPoint", 59 * TILE + TILE // 2, PLATEAU * TILE)
+    obj("Hero", "Hero", 3 * TILE + TILE // 2, SURFACE * TILE)
     for i, (start, width) in enumerate(GAPS):
         obj("KillZone%d" % (i + 1), "KillZone", start * TILE, (H - 2) * TILE, width * TILE, 2 * TILE)
     return background, ground, decoration, objects

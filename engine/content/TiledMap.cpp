@@ -730,6 +730,8 @@ bool buildLevel(World& world, Scene& scene, const TiledMap& map, ContentError* e
     d->opacity = l.opacity;
     d->visible = l.visible;
     d->sortingOrder = l.order;
+    // The renderer draws the layer from this data (engine/render's Tilemap reads it when it wakes).
+    o->addComponentByName("Tilemap");
     if (!l.visible) o->SetActive(false);
   }
   return true;

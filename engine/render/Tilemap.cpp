@@ -1,5 +1,7 @@
 #include "engine/render/Tilemap.hpp"
 
+#include "engine/content/TileLayerData.hpp"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -125,7 +127,38 @@ LEAP_REGISTER(Tilemap) {
   r.field("layers", std::function<void(Tilemap&, const json&, FieldContext&)>(readLayers));
 }
 
-void Tilemap::Awake() { World::current().system<RenderSystem>(); }
+void Tilemap::Awake() {
+  World::current().system<RenderSystem>();
+  // A tile layer of a level map brings its cells in its data; show them when nothing else was given.
+  if (layers_.empty())
+    if (auto* data = GetComponent<TileLayerData>()) showTileLayer(*data);
+}
+
+void Tilemap::showTileLayer(const TileLayerData& d) {
+  TileLayer l;
+  l.name = gameObject().name();
+  l.width = d.width;
+  l.height = d.height;
+  l.gids = d.gids;
+  l.gids.resize(static_cast<size_t>(std::max(0, d.width)) * static_cast<size_t>(std::max(0, d.height)), 0);
+  for (const TileLayerTileset& ts : d.tilesets) {
+    std::string error;
+    auto set = Tileset::make(ts.image, ts.columns, ts.tileWidth, ts.tileHeight, static_cast<uint32_t>(ts.firstGid),
+                             ts.margin, ts.spacing, &error);
+    if (set) l.tilesets.push_back(std::move(set));
+    else logError("tile layer '", l.name, "': ", error);
+  }
+  // The data counts rows up from its offset; the map draws down from the top-left corner of cell (0, 0).
+  l.offset = {d.offset.x, d.offset.y + static_cast<float>(d.height)};
+  l.color = {1, 1, 1, d.opacity};
+  l.visible = d.visible;
+  const bool behind = l.name == "Background" || d.properties.getBool("background", false);
+  l.sortingLayer = behind ? "Background" : "Default";
+  // Terrain draws under the things that stand on it (sprites sit at order 0 and up).
+  l.orderInLayer = behind ? d.sortingOrder : d.sortingOrder - 100;
+  cellSize = {1, 1};
+  addLayer(std::move(l));
+}
 
 int Tilemap::addLayer(int width, int height, std::vector<uint32_t> gids, TilesetRef tileset) {
   TileLayer l;

@@ -20,6 +20,8 @@
 
 namespace leap {
 
+class TileLayerData;
+
 constexpr uint32_t kTileFlipX = 0x80000000u;
 constexpr uint32_t kTileFlipY = 0x40000000u;
 constexpr uint32_t kTileFlipDiagonal = 0x20000000u;
@@ -70,6 +72,8 @@ class Tilemap : public Renderer2D {
   int addLayer(TileLayer layer);
   // Replaces the map with a single layer (the loader's simple case); returns 0.
   int setLayer(int width, int height, std::vector<uint32_t> gids, TilesetRef tileset);
+  // Adds the cells of a level map's tile layer (one map tile is one world unit).
+  void showTileLayer(const TileLayerData& data);
   // Removes every layer.
   void clearLayers() { layers_.clear(); }
   int layerCount() const { return static_cast<int>(layers_.size()); }
