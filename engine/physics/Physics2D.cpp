@@ -42,7 +42,11 @@ bool GetIgnoreLayerCollision(int a, int b) {
 void IgnoreCollision(Collider2D& a, Collider2D& b, bool ignore) { sys().ignoreCollision(a, b, ignore); }
 bool GetIgnoreCollision(Collider2D& a, Collider2D& b) { return sys().collisionIgnored(a, b); }
 
-int loadLayerCollisionSettings(const json& settings) {
+int loadLayerCollisionSettings(const json& settings) { return sys().loadLayerSettings(settings); }
+
+}  // namespace Physics2D
+
+int PhysicsSystem::loadLayerSettings(const json& settings) {
   if (!settings.is_object() || !settings.contains("ignore")) return 0;
   const json& list = settings["ignore"];
   if (!list.is_array()) {
@@ -73,11 +77,13 @@ int loadLayerCollisionSettings(const json& settings) {
       logError("content error: settings/layers.json: bad ignore pair ", pair.dump());
       continue;
     }
-    IgnoreLayerCollision(a, b, true);
+    ignoreLayerCollision(a, b, true);
     ++applied;
   }
   return applied;
 }
+
+namespace Physics2D {
 
 RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
   return sys().raycast(origin, direction, distance, layerMask);

@@ -117,7 +117,7 @@ PhysicsSystem::PhysicsSystem() : world_(std::make_unique<b2World>(b2Vec2(0, -9.8
   filter_ = std::make_unique<LeapContactFilter>(*this);
   world_->SetContactFilter(filter_.get());
   ContentError err;
-  if (auto settings = ContentCache::loadJson("settings/layers.json", &err)) Physics2D::loadLayerCollisionSettings(*settings);
+  if (auto settings = ContentCache::loadJson("settings/layers.json", &err)) loadLayerSettings(*settings);
 }
 
 PhysicsSystem::~PhysicsSystem() {

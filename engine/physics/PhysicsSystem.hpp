@@ -53,6 +53,8 @@ class PhysicsSystem : public System {
   bool debugDraw = false;
 
   void ignoreLayerCollision(int a, int b, bool ignore);
+  // See Physics2D::loadLayerCollisionSettings.
+  int loadLayerSettings(const json& settings);
   bool layersIgnored(int a, int b) const { return (ignoreMatrix_[static_cast<size_t>(a & 31)] >> (b & 31)) & 1u; }
   void ignoreCollision(Collider2D& a, Collider2D& b, bool ignore);
   bool collisionIgnored(const Collider2D& a, const Collider2D& b) const;
