@@ -151,8 +151,10 @@ void PhysicsSystem::ignoreLayerCollision(int a, int b, bool ignore) {
   };
   set(a, b);
   set(b, a);
-  for (Collider2D* c : colliders_)
+  for (Collider2D* c : colliders_) {
     for (b2Fixture* f : c->fixtures_) f->Refilter();
+    c->movedStamp_ = steps_ + 1;  // overlaps the matrix now allows are looked for again
+  }
 }
 
 void PhysicsSystem::ignoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
@@ -163,6 +165,7 @@ void PhysicsSystem::ignoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
   else ignoredPairs_.erase(k);
   for (b2Fixture* f : a.fixtures_) f->Refilter();
   for (b2Fixture* f : b.fixtures_) f->Refilter();
+  a.movedStamp_ = b.movedStamp_ = steps_ + 1;
 }
 
 bool PhysicsSystem::collisionIgnored(const Collider2D& a, const Collider2D& b) const {
@@ -173,8 +176,6 @@ bool PhysicsSystem::shouldCollide(b2Fixture* fa, b2Fixture* fb) const {
   const Collider2D* a = colliderOf(fa);
   const Collider2D* b = colliderOf(fb);
   if (!a || !b) return true;
-  // Triggers are found by our own overlap pass, never by Box2D contacts.
-  if (a->isTrigger || b->isTrigger) return false;
   if (layersIgnored(a->layer_, b->layer_)) return false;
   return !collisionIgnored(*a, *b);
 }
@@ -268,6 +269,13 @@ void PhysicsSystem::bodyChanged(Rigidbody2D& rb) {
     return;
   }
   rb.applySettings();
+  findNewContacts();
+}
+
+void PhysicsSystem::findNewContacts() {
+  // A type switch or re-enable only marks the proxies; make the contacts now so the next step updates them
+  // instead of dropping a standing overlap for one step.
+  const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
 }
 
 // ---- colliders ----
@@ -289,7 +297,6 @@ void PhysicsSystem::removeCollider(Collider2D& c) {
   c.registered_ = false;
   c.rigidbody_ = nullptr;
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
-  triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), &c), triggers_.end());
   if (!dispatching_ && !events_.empty()) dispatch();
 }
 
@@ -378,26 +385,24 @@ void PhysicsSystem::rebuild(Collider2D& c) {
     c.fixtures_.push_back(body->CreateFixture(&fd));
   }
   if (c.rigidbody_) updateMass(*c.rigidbody_);
+  c.movedStamp_ = steps_ + 1;  // new shapes look for what they overlap on the next step
 }
 
 void PhysicsSystem::flush() {
   if (!dirty_ || world_->IsLocked() || dispatching_) return;
   dirty_ = false;
+  bool structural = false;
   for (Rigidbody2D* rb : bodies_) {
-    if (!rb->body_) createBody(*rb);
-    else if (rb->pendingStructural_) rb->applySettings();
-  }
-  bool any = false;
-  for (size_t i = 0; i < colliders_.size(); ++i)
-    if (colliders_[i]->dirty_) {
-      rebuild(*colliders_[i]);
-      any = true;
+    if (!rb->body_) {
+      createBody(*rb);
+    } else if (rb->pendingStructural_) {
+      rb->applySettings();
+      structural = true;
     }
-  if (any) {
-    triggers_.clear();
-    for (Collider2D* c : colliders_)
-      if (c->isTrigger) triggers_.push_back(c);
   }
+  if (structural) findNewContacts();
+  for (size_t i = 0; i < colliders_.size(); ++i)
+    if (colliders_[i]->dirty_) rebuild(*colliders_[i]);
 }
 
 // ---- the step ----
@@ -435,6 +440,7 @@ void PhysicsSystem::syncBeforeStep(float dt) {
       // Moved by a script, or carried by a moving parent.
       b->SetTransform(toB2(t.position().xy()), t.angle() * kDeg2Rad);
       rb->syncedVersion_ = t.version();
+      rb->movedStamp_ = steps_ + 1;
       if (b->GetType() != b2_staticBody) b->SetAwake(true);
     }
     if (rb->movePending_ || rb->moveRotPending_) {
@@ -450,6 +456,8 @@ void PhysicsSystem::syncBeforeStep(float dt) {
       rb->movePending_ = rb->moveRotPending_ = false;
     }
     rb->preStepVelocity_ = fromB2(b->GetLinearVelocity());
+    rb->prePosition_ = fromB2(b->GetPosition());
+    rb->preAngle_ = b->GetAngle();
     rb->wasAwake_ = b->IsAwake();
   }
   if (nested && !bodiesSorted_) {
@@ -464,6 +472,7 @@ void PhysicsSystem::syncBeforeStep(float dt) {
     if (layer != c->layer_) {
       c->layer_ = layer;
       for (b2Fixture* f : c->fixtures_) f->Refilter();
+      c->movedStamp_ = steps_ + 1;
     }
     if (ct.version() == c->syncedVersion_) continue;
     c->syncedVersion_ = ct.version();
@@ -472,6 +481,7 @@ void PhysicsSystem::syncBeforeStep(float dt) {
       dirty_ = true;
     } else if (c->ownBody_) {
       c->ownBody_->SetTransform(toB2(ct.position().xy()), ct.angle() * kDeg2Rad);
+      c->movedStamp_ = steps_ + 1;
     }
   }
   flush();
@@ -509,10 +519,14 @@ void PhysicsSystem::findContacts() {
     if (!k->IsTouching() || !k->IsEnabled()) continue;
     b2Fixture* fa = k->GetFixtureA();
     b2Fixture* fb = k->GetFixtureB();
-    if (fa->IsSensor() || fb->IsSensor()) continue;
     Collider2D* ca = colliderOf(fa);
     Collider2D* cb = colliderOf(fb);
     if (!ca || !cb) continue;
+    if (fa->IsSensor() || fb->IsSensor()) {
+      // Box2D tests overlaps where a dynamic body takes part; it keeps them while the body sleeps.
+      markTrigger(ca, cb, stamp);
+      continue;
+    }
     auto [it, inserted] = contactPairs_.try_emplace(pairKey(ca->id_, cb->id_));
     Pair& p = it->second;
     if (inserted) {
@@ -556,15 +570,49 @@ void PhysicsSystem::findContacts() {
   }
 }
 
-void PhysicsSystem::findTriggers() {
+void PhysicsSystem::markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp) {
+  auto [it, inserted] = triggerPairs_.try_emplace(pairKey(a->id_, b->id_));
+  Pair& p = it->second;
+  if (!inserted && p.seen == stamp) return;
+  if (inserted) {
+    p.a = a;
+    p.b = b;
+    p.ta = a->lifeToken();
+    p.tb = b->lifeToken();
+  }
+  p.seen = stamp;
+  events_.push_back({inserted ? EventKind::TriggerEnter : EventKind::TriggerStay, p.a, p.b, p.ta, p.tb, -1});
+}
+
+b2Body* PhysicsSystem::bodyOf(const Collider2D& c) const {
+  if (c.fixtures_.empty()) return nullptr;
+  return c.fixtures_.front()->GetBody();
+}
+
+bool PhysicsSystem::movedThisStep(const Collider2D& c) const {
   const uint64_t stamp = steps_;
-  std::vector<b2Fixture*> found;
+  if (c.movedStamp_ == stamp) return true;
+  return c.rigidbody_ && c.rigidbody_->movedStamp_ == stamp;
+}
+
+void PhysicsSystem::findTriggers() {
+  // Overlaps without a dynamic body (a trigger on a kinematic mover or a script-moved static object meeting
+  // walls and other triggers) are ours: only colliders that moved this step query; resting pairs carry over.
+  const uint64_t stamp = steps_;
+  for (Rigidbody2D* rb : bodies_) {
+    b2Body* b = rb->body_;
+    if (b && b->GetType() == b2_kinematicBody &&
+        (b->GetPosition() != toB2(rb->prePosition_) || b->GetAngle() != rb->preAngle_))
+      rb->movedStamp_ = stamp;
+  }
+  std::vector<b2Fixture*>& found = queryScratch_;
   QueryCollect q;
   q.out = &found;
-  for (Collider2D* c : triggers_) {
+  for (Collider2D* c : colliders_) {
+    if (c->fixtures_.empty() || !movedThisStep(*c)) continue;
+    b2Body* body = bodyOf(*c);
+    if (!body->IsEnabled() || body->GetType() == b2_dynamicBody) continue;
     for (b2Fixture* f : c->fixtures_) {
-      b2Body* body = f->GetBody();
-      if (!body->IsEnabled()) continue;
       const b2Transform& xf = body->GetTransform();
       const b2Shape* shape = f->GetShape();
       for (int32 child = 0; child < shape->GetChildCount(); ++child) {
@@ -574,36 +622,37 @@ void PhysicsSystem::findTriggers() {
         world_->QueryAABB(&q, box);
         for (b2Fixture* g : found) {
           Collider2D* o = colliderOf(g);
-          if (!o || o == c || g->GetBody() == body) continue;
+          b2Body* gb = g->GetBody();
+          // Awake dynamic bodies are Box2D's; a sleeping one never updates its contacts with a moved static.
+          if (!o || o == c || gb == body || (gb->GetType() == b2_dynamicBody && gb->IsAwake())) continue;
+          if (!c->isTrigger && !o->isTrigger) continue;
           if (layersIgnored(c->layer_, o->layer_) || collisionIgnored(*c, *o)) continue;
-          const uint64_t key = pairKey(c->id_, o->id_);
-          auto it = triggerPairs_.find(key);
+          auto it = triggerPairs_.find(pairKey(c->id_, o->id_));
           if (it != triggerPairs_.end() && it->second.seen == stamp) continue;
           bool hit = false;
           const b2Shape* gs = g->GetShape();
-          const b2Transform& gx = g->GetBody()->GetTransform();
-          for (int32 gc = 0; gc < gs->GetChildCount() && !hit; ++gc) hit = b2TestOverlap(shape, child, gs, gc, xf, gx);
-          if (!hit) continue;
-          if (it == triggerPairs_.end()) {
-            Pair p;
-            p.a = c;
-            p.b = o;
-            p.ta = c->lifeToken();
-            p.tb = o->lifeToken();
-            p.seen = stamp;
-            triggerPairs_.emplace(key, p);
-            events_.push_back({EventKind::TriggerEnter, c, o, p.ta, p.tb, -1});
-          } else {
-            it->second.seen = stamp;
-            events_.push_back({EventKind::TriggerStay, it->second.a, it->second.b, it->second.ta, it->second.tb, -1});
-          }
+          for (int32 gc = 0; gc < gs->GetChildCount() && !hit; ++gc)
+            hit = b2TestOverlap(shape, child, gs, gc, xf, gb->GetTransform());
+          if (hit) markTrigger(c, o, stamp);
         }
       }
     }
   }
   for (auto it = triggerPairs_.begin(); it != triggerPairs_.end();) {
-    if (it->second.seen != stamp) {
-      const Pair& p = it->second;
+    Pair& p = it->second;
+    if (p.seen != stamp && p.ta->alive && p.tb->alive) {
+      // Neither side moved and neither is dynamic: the overlap stands.
+      b2Body* ba = bodyOf(*p.a);
+      b2Body* bb = bodyOf(*p.b);
+      auto still = [](b2Body* x) { return x->GetType() != b2_dynamicBody || !x->IsAwake(); };
+      if (ba && bb && ba->IsEnabled() && bb->IsEnabled() && still(ba) && still(bb) && !movedThisStep(*p.a) &&
+          !movedThisStep(*p.b) &&
+          !layersIgnored(p.a->layer_, p.b->layer_) && !collisionIgnored(*p.a, *p.b)) {
+        p.seen = stamp;
+        events_.push_back({EventKind::TriggerStay, p.a, p.b, p.ta, p.tb, -1});
+      }
+    }
+    if (p.seen != stamp) {
       events_.push_back({EventKind::TriggerExit, p.a, p.b, p.ta, p.tb, -1});
       it = triggerPairs_.erase(it);
     } else {

@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody2D.hpp"
 
 class b2World;
+class b2Body;
 class b2Shape;
 class b2Fixture;
 
@@ -113,6 +114,10 @@ class PhysicsSystem : public System {
   void syncAfterStep();
   void findContacts();
   void findTriggers();
+  void findNewContacts();
+  void markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp);
+  b2Body* bodyOf(const Collider2D& c) const;
+  bool movedThisStep(const Collider2D& c) const;
   void dispatch();
   void deliver(const Event& e, bool toA);
   void rebuild(Collider2D& c);
@@ -128,7 +133,7 @@ class PhysicsSystem : public System {
   std::unique_ptr<class LeapContactFilter> filter_;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
-  std::vector<Collider2D*> triggers_;
+  std::vector<b2Fixture*> queryScratch_;
   std::unordered_map<uint64_t, Pair> contactPairs_;
   std::unordered_map<uint64_t, Pair> triggerPairs_;
   std::unordered_set<uint64_t> ignoredPairs_;

@@ -105,11 +105,14 @@ class Rigidbody2D : public Component {
   Vec2 moveSavedVelocity_;
   float moveSavedAngular_ = 0;
   Vec2 preStepVelocity_;
+  Vec2 prePosition_;
+  float preAngle_ = 0;
   bool moveKeepsVelocity_ = false;
   bool moveKeepsAngular_ = false;
   bool wasAwake_ = false;
   bool pendingStructural_ = false;
   int depth_ = 0;
+  uint64_t movedStamp_ = 0;  // the step in which it last moved (or got new shapes)
 };
 
 }  // namespace leap
