@@ -210,5 +210,22 @@ void BM_LayerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond);
 
+void BM_LayerWorldRawStep(benchmark::State& state) {
+  Placement p = level();
+  Layer layer(p);
+  for (int i = 0; i < kWarmSteps; ++i) layer.tick();
+  b2World& w = layer.world->system<PhysicsSystem>().world();
+  w.SetContactFilter(getenv("NOFILTER") ? nullptr : w.GetContactManager().m_contactFilter);
+  for (auto _ : state) {
+    for (size_t i = 0; i < layer.kinematic.size(); ++i) {
+      Vec2 v = kinematicVelocity(static_cast<int>(i), layer.step);
+      layer.kinematic[i]->body()->SetLinearVelocity({v.x, v.y});
+    }
+    w.Step(kDt, 8, 3);
+    ++layer.step;
+  }
+}
+BENCHMARK(BM_LayerWorldRawStep)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace leap

@@ -57,7 +57,8 @@ class QueryCollect : public b2QueryCallback {
   }
 };
 
-void callGuarded(Component& c, const char* what, const std::function<void()>& f) {
+template <typename F>
+void callGuarded(Component& c, const char* what, F&& f) {
   if (World::hasCurrent()) World::current().guard(c, what, f);
   else f();
 }
@@ -510,6 +511,12 @@ void PhysicsSystem::syncAfterStep() {
       }
     }
     rb->syncedVersion_ = t.version();
+    rb->writtenStamp_ = steps_;
+  }
+  // Writing a body moves its colliders rigidly: their placement on it is unchanged, so no rebuild check.
+  for (Collider2D* c : colliders_) {
+    Rigidbody2D* rb = c->rigidbody_;
+    if (rb && rb->writtenStamp_ == steps_ && !c->dirty_) c->syncedVersion_ = c->transform().version();
   }
 }
 
@@ -544,9 +551,11 @@ void PhysicsSystem::findContacts() {
       data = &contactData_[static_cast<size_t>(p.data)];
     } else {
       p.seen = stamp;
-      p.data = static_cast<int>(contactData_.size());
-      contactData_.emplace_back();
-      data = &contactData_.back();
+      // Entries are reused across steps so their point lists keep their memory.
+      p.data = static_cast<int>(contactDataUsed_++);
+      if (contactData_.size() < contactDataUsed_) contactData_.emplace_back();
+      data = &contactData_[static_cast<size_t>(p.data)];
+      data->points.clear();
       auto vel = [&](Collider2D* c) {
         Rigidbody2D* rb = c->rigidbody_;
         if (!rb || !rb->body_) return Vec2{};
@@ -692,7 +701,7 @@ void PhysicsSystem::dispatch() {
     deliver(e, false);
   }
   events_.clear();
-  contactData_.clear();
+  contactDataUsed_ = 0;
   dispatching_ = false;
 }
 
@@ -706,29 +715,31 @@ void PhysicsSystem::deliver(const Event& e, bool toA) {
     targets[1] = &rb->gameObject();
   const bool solid = e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionStay ||
                      e.kind == EventKind::CollisionExit;
-  Collision2D col;
+  Collision2D& col = collisionScratch_;
   if (solid) {
     col.collider = other;
     col.otherCollider = self;
     col.rigidbody = other->rigidbody_;
     col.gameObject = &other->gameObject();
     col.transform = &other->transform();
+    col.contacts.clear();
+    col.relativeVelocity = {};
     if (e.contact >= 0) {
       const ContactData& d = contactData_[static_cast<size_t>(e.contact)];
-      col.contacts = d.points;
+      col.contacts.assign(d.points.begin(), d.points.end());
       if (toA)
         for (ContactPoint2D& p : col.contacts) p.normal = -p.normal;
       col.relativeVelocity = toA ? d.velB - d.velA : d.velA - d.velB;
     }
     col.contactCount = static_cast<int>(col.contacts.size());
   }
-  std::vector<std::pair<Component*, std::shared_ptr<LifeToken>>> list;
   for (GameObject* g : targets) {
     if (!g || g->destroyed() || (!exit && !g->activeInHierarchy())) continue;
-    list.clear();
-    for (auto& c : g->components()) list.emplace_back(c.get(), c->lifeToken());
-    for (auto& [c, tok] : list) {
-      if (!tok->alive || !e.ta->alive || !e.tb->alive) continue;
+    // Callbacks may add components or free objects: walk by index and hold the object's token.
+    const std::shared_ptr<LifeToken> objectAlive = g->lifeToken();
+    for (size_t i = 0; objectAlive->alive && i < g->components().size(); ++i) {
+      Component* c = g->components()[i].get();
+      if (c->destroyed() || !e.ta->alive || !e.tb->alive) continue;
       switch (e.kind) {
         case EventKind::CollisionEnter: callGuarded(*c, "OnCollisionEnter2D", [&] { c->OnCollisionEnter2D(col); }); break;
         case EventKind::CollisionStay: callGuarded(*c, "OnCollisionStay2D", [&] { c->OnCollisionStay2D(col); }); break;

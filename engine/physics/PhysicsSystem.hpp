@@ -140,6 +140,8 @@ class PhysicsSystem : public System {
   std::array<uint32_t, 32> ignoreMatrix_{};
   std::vector<Event> events_;
   std::vector<ContactData> contactData_;
+  size_t contactDataUsed_ = 0;
+  Collision2D collisionScratch_;
   std::vector<std::pair<Collider2D*, std::shared_ptr<LifeToken>>> hitScratch_;
   uint32_t nextId_ = 1;
   uint64_t steps_ = 0;

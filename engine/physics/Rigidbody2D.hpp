@@ -112,7 +112,8 @@ class Rigidbody2D : public Component {
   bool wasAwake_ = false;
   bool pendingStructural_ = false;
   int depth_ = 0;
-  uint64_t movedStamp_ = 0;  // the step in which it last moved (or got new shapes)
+  uint64_t movedStamp_ = 0;
+  uint64_t writtenStamp_ = ~0ull;  // the step whose result was last written to the transform  // the step in which it last moved (or got new shapes)
 };
 
 }  // namespace leap
