@@ -57,6 +57,47 @@ class QueryCollect : public b2QueryCallback {
   }
 };
 
+// Which contact callbacks a component's type overrides, found once per type from its virtual table, so
+// components that ignore contacts (renderers, bodies, colliders) cost nothing per contact.
+struct PlainComponent : Component {
+  LEAP_COMPONENT(PlainComponent)
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+using ContactHook = void (Component::*)(const Collision2D&);
+using TriggerHook = void (Component::*)(Collider2D&);
+uint8_t overrideMask(Component& c) {
+  static PlainComponent plain;
+  const ContactHook contacts[3] = {&Component::OnCollisionEnter2D, &Component::OnCollisionStay2D,
+                                   &Component::OnCollisionExit2D};
+  const TriggerHook triggers[3] = {&Component::OnTriggerEnter2D, &Component::OnTriggerStay2D,
+                                   &Component::OnTriggerExit2D};
+  uint8_t mask = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (reinterpret_cast<void*>(c.*contacts[i]) != reinterpret_cast<void*>(plain.*contacts[i])) mask |= 1u << i;
+    if (reinterpret_cast<void*>(c.*triggers[i]) != reinterpret_cast<void*>(plain.*triggers[i])) mask |= 1u << (3 + i);
+  }
+  return mask;
+}
+#pragma GCC diagnostic pop
+
+uint8_t interest(Component& c) {
+  // A small direct-mapped cache keyed by the virtual table; a collision just recomputes.
+  struct Slot {
+    const void* vt = nullptr;
+    uint8_t mask = 0;
+  };
+  static Slot cache[256];
+  const void* vt = *reinterpret_cast<const void* const*>(&c);
+  Slot& slot = cache[(reinterpret_cast<uintptr_t>(vt) >> 4) & 255];
+  if (slot.vt != vt) {
+    slot.mask = overrideMask(c);
+    slot.vt = vt;
+  }
+  return slot.mask;
+}
+
 template <typename F>
 void callGuarded(Component& c, const char* what, F&& f) {
   if (World::hasCurrent()) World::current().guard(c, what, f);
@@ -543,14 +584,17 @@ void PhysicsSystem::findContacts() {
       p.tb = cb->lifeToken();
     }
     const bool flip = p.a != ca;
-    b2WorldManifold wm;
-    k->GetWorldManifold(&wm);
-    const int n = k->GetManifold()->pointCount;
     ContactData* data;
     if (p.seen == stamp) {
+      if (p.data < 0) continue;  // nobody listens to this pair's stay
       data = &contactData_[static_cast<size_t>(p.data)];
     } else {
       p.seen = stamp;
+      // A stay nobody listens to is neither queued nor measured.
+      if (!inserted && !wants(*p.a, EventKind::CollisionStay) && !wants(*p.b, EventKind::CollisionStay)) {
+        p.data = -1;
+        continue;
+      }
       // Entries are reused across steps so their point lists keep their memory.
       p.data = static_cast<int>(contactDataUsed_++);
       if (contactData_.size() < contactDataUsed_) contactData_.emplace_back();
@@ -565,6 +609,9 @@ void PhysicsSystem::findContacts() {
       data->velB = vel(p.b);
       events_.push_back({inserted ? EventKind::CollisionEnter : EventKind::CollisionStay, p.a, p.b, p.ta, p.tb, p.data});
     }
+    b2WorldManifold wm;
+    k->GetWorldManifold(&wm);
+    const int n = k->GetManifold()->pointCount;
     const Vec2 normal = flip ? -fromB2(wm.normal) : fromB2(wm.normal);
     for (int i = 0; i < n; ++i) data->points.push_back({fromB2(wm.points[i]), normal, wm.separations[i]});
   }
@@ -590,7 +637,18 @@ void PhysicsSystem::markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp) {
     p.tb = b->lifeToken();
   }
   p.seen = stamp;
+  if (!inserted && !wants(*p.a, EventKind::TriggerStay) && !wants(*p.b, EventKind::TriggerStay)) return;
   events_.push_back({inserted ? EventKind::TriggerEnter : EventKind::TriggerStay, p.a, p.b, p.ta, p.tb, -1});
+}
+
+bool PhysicsSystem::wants(const Collider2D& c, EventKind kind) const {
+  const uint8_t bit = static_cast<uint8_t>(1u << static_cast<int>(kind));
+  for (auto& comp : c.gameObject().components())
+    if (interest(*comp) & bit) return true;
+  if (Rigidbody2D* rb = c.rigidbody_; rb && &rb->gameObject() != &c.gameObject())
+    for (auto& comp : rb->gameObject().components())
+      if (interest(*comp) & bit) return true;
+  return false;
 }
 
 b2Body* PhysicsSystem::bodyOf(const Collider2D& c) const {
@@ -640,8 +698,11 @@ void PhysicsSystem::findTriggers() {
           if (it != triggerPairs_.end() && it->second.seen == stamp) continue;
           bool hit = false;
           const b2Shape* gs = g->GetShape();
-          for (int32 gc = 0; gc < gs->GetChildCount() && !hit; ++gc)
-            hit = b2TestOverlap(shape, child, gs, gc, xf, gb->GetTransform());
+          for (int32 gc = 0; gc < gs->GetChildCount() && !hit; ++gc) {
+            b2AABB other;
+            gs->ComputeAABB(&other, gb->GetTransform(), gc);
+            hit = b2TestOverlap(box, other) && b2TestOverlap(shape, child, gs, gc, xf, gb->GetTransform());
+          }
           if (hit) markTrigger(c, o, stamp);
         }
       }
@@ -658,7 +719,8 @@ void PhysicsSystem::findTriggers() {
           !movedThisStep(*p.b) &&
           !layersIgnored(p.a->layer_, p.b->layer_) && !collisionIgnored(*p.a, *p.b)) {
         p.seen = stamp;
-        events_.push_back({EventKind::TriggerStay, p.a, p.b, p.ta, p.tb, -1});
+        if (wants(*p.a, EventKind::TriggerStay) || wants(*p.b, EventKind::TriggerStay))
+          events_.push_back({EventKind::TriggerStay, p.a, p.b, p.ta, p.tb, -1});
       }
     }
     if (p.seen != stamp) {
@@ -715,6 +777,12 @@ void PhysicsSystem::deliver(const Event& e, bool toA) {
     targets[1] = &rb->gameObject();
   const bool solid = e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionStay ||
                      e.kind == EventKind::CollisionExit;
+  const uint8_t bit = static_cast<uint8_t>(1u << static_cast<int>(e.kind));
+  bool wanted = false;
+  for (GameObject* g : targets)
+    if (g)
+      for (auto& c : g->components()) wanted = wanted || (interest(*c) & bit);
+  if (!wanted) return;
   Collision2D& col = collisionScratch_;
   if (solid) {
     col.collider = other;
@@ -739,7 +807,7 @@ void PhysicsSystem::deliver(const Event& e, bool toA) {
     const std::shared_ptr<LifeToken> objectAlive = g->lifeToken();
     for (size_t i = 0; objectAlive->alive && i < g->components().size(); ++i) {
       Component* c = g->components()[i].get();
-      if (c->destroyed() || !e.ta->alive || !e.tb->alive) continue;
+      if (!(interest(*c) & bit) || c->destroyed() || !e.ta->alive || !e.tb->alive) continue;
       switch (e.kind) {
         case EventKind::CollisionEnter: callGuarded(*c, "OnCollisionEnter2D", [&] { c->OnCollisionEnter2D(col); }); break;
         case EventKind::CollisionStay: callGuarded(*c, "OnCollisionStay2D", [&] { c->OnCollisionStay2D(col); }); break;

@@ -117,6 +117,8 @@ class PhysicsSystem : public System {
   void findNewContacts();
   void markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp);
   b2Body* bodyOf(const Collider2D& c) const;
+  // True when a component of the collider's object or body object overrides this callback.
+  bool wants(const Collider2D& c, EventKind kind) const;
   bool movedThisStep(const Collider2D& c) const;
   void dispatch();
   void deliver(const Event& e, bool toA);
