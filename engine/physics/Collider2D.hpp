@@ -65,7 +65,8 @@ class Collider2D : public Component {
   uint64_t syncedVersion_ = ~0ull;
   float key_[6] = {};  // placement relative to the owner body when the shape was built
   int layer_ = -1;
-  uint64_t movedStamp_ = 0;  // the step in which it last moved (or got new shapes)
+  uint64_t movedStamp_ = 0;
+  uint64_t queriedStamp_ = ~0ull;  // the step in which it last moved (or got new shapes)
   bool dirty_ = true;
   bool registered_ = false;
 };

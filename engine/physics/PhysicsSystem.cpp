@@ -195,7 +195,7 @@ void PhysicsSystem::ignoreLayerCollision(int a, int b, bool ignore) {
   set(b, a);
   for (Collider2D* c : colliders_) {
     for (b2Fixture* f : c->fixtures_) f->Refilter();
-    c->movedStamp_ = steps_ + 1;  // overlaps the matrix now allows are looked for again
+    markMoved(*c);  // overlaps the matrix now allows are looked for again
   }
 }
 
@@ -207,7 +207,8 @@ void PhysicsSystem::ignoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
   else ignoredPairs_.erase(k);
   for (b2Fixture* f : a.fixtures_) f->Refilter();
   for (b2Fixture* f : b.fixtures_) f->Refilter();
-  a.movedStamp_ = b.movedStamp_ = steps_ + 1;
+  if (a.registered_) markMoved(a);
+  if (b.registered_) markMoved(b);
 }
 
 bool PhysicsSystem::collisionIgnored(const Collider2D& a, const Collider2D& b) const {
@@ -339,6 +340,7 @@ void PhysicsSystem::removeCollider(Collider2D& c) {
   c.registered_ = false;
   c.rigidbody_ = nullptr;
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
+  moved_.erase(std::remove(moved_.begin(), moved_.end(), &c), moved_.end());
   if (!dispatching_ && !events_.empty()) dispatch();
 }
 
@@ -427,7 +429,7 @@ void PhysicsSystem::rebuild(Collider2D& c) {
     c.fixtures_.push_back(body->CreateFixture(&fd));
   }
   if (c.rigidbody_) updateMass(*c.rigidbody_);
-  c.movedStamp_ = steps_ + 1;  // new shapes look for what they overlap on the next step
+  markMoved(c);  // new shapes look for what they overlap on the next step
 }
 
 void PhysicsSystem::flush() {
@@ -514,7 +516,7 @@ void PhysicsSystem::syncBeforeStep(float dt) {
     if (layer != c->layer_) {
       c->layer_ = layer;
       for (b2Fixture* f : c->fixtures_) f->Refilter();
-      c->movedStamp_ = steps_ + 1;
+      markMoved(*c);
     }
     if (ct.version() == c->syncedVersion_) continue;
     c->syncedVersion_ = ct.version();
@@ -523,7 +525,7 @@ void PhysicsSystem::syncBeforeStep(float dt) {
       dirty_ = true;
     } else if (c->ownBody_) {
       c->ownBody_->SetTransform(toB2(ct.position().xy()), ct.angle() * kDeg2Rad);
-      c->movedStamp_ = steps_ + 1;
+      markMoved(*c);
     }
   }
   flush();
@@ -552,12 +554,9 @@ void PhysicsSystem::syncAfterStep() {
       }
     }
     rb->syncedVersion_ = t.version();
-    rb->writtenStamp_ = steps_;
-  }
-  // Writing a body moves its colliders rigidly: their placement on it is unchanged, so no rebuild check.
-  for (Collider2D* c : colliders_) {
-    Rigidbody2D* rb = c->rigidbody_;
-    if (rb && rb->writtenStamp_ == steps_ && !c->dirty_) c->syncedVersion_ = c->transform().version();
+    // Writing a body moves its colliders rigidly: their placement on it is unchanged, so no rebuild check.
+    for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
+      if (Collider2D* c = colliderOf(f); c && !c->dirty_) c->syncedVersion_ = c->transform().version();
   }
 }
 
@@ -626,6 +625,14 @@ void PhysicsSystem::findContacts() {
   }
 }
 
+void PhysicsSystem::markMoved(Collider2D& c) {
+  c.movedStamp_ = steps_ + 1;
+  if (c.queriedStamp_ != steps_ + 1) {
+    c.queriedStamp_ = steps_ + 1;
+    moved_.push_back(&c);
+  }
+}
+
 void PhysicsSystem::markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp) {
   auto [it, inserted] = triggerPairs_.try_emplace(pairKey(a->id_, b->id_));
   Pair& p = it->second;
@@ -672,10 +679,19 @@ void PhysicsSystem::findTriggers() {
         (b->GetPosition() != toB2(rb->prePosition_) || b->GetAngle() != rb->preAngle_))
       rb->movedStamp_ = stamp;
   }
+  for (Rigidbody2D* rb : bodies_)
+    if (rb->movedStamp_ == stamp && rb->body_)
+      for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext())
+        if (Collider2D* c = colliderOf(f); c && c->queriedStamp_ != stamp) {
+          c->queriedStamp_ = stamp;
+          moved_.push_back(c);
+        }
   std::vector<b2Fixture*>& found = queryScratch_;
   QueryCollect q;
   q.out = &found;
-  for (Collider2D* c : colliders_) {
+  std::vector<Collider2D*> movers;
+  movers.swap(moved_);
+  for (Collider2D* c : movers) {
     if (c->fixtures_.empty() || !movedThisStep(*c)) continue;
     b2Body* body = bodyOf(*c);
     if (!body->IsEnabled() || body->GetType() == b2_dynamicBody) continue;

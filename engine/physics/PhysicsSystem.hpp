@@ -115,6 +115,7 @@ class PhysicsSystem : public System {
   void findContacts();
   void findTriggers();
   void findNewContacts();
+  void markMoved(Collider2D& c);
   void markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp);
   b2Body* bodyOf(const Collider2D& c) const;
   // True when a component of the collider's object or body object overrides this callback.
@@ -136,6 +137,7 @@ class PhysicsSystem : public System {
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<b2Fixture*> queryScratch_;
+  std::vector<Collider2D*> moved_;  // colliders that query for overlaps on the next step
   std::unordered_map<uint64_t, Pair> contactPairs_;
   std::unordered_map<uint64_t, Pair> triggerPairs_;
   std::unordered_set<uint64_t> ignoredPairs_;
