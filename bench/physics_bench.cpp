@@ -24,15 +24,12 @@ constexpr int kGridW = 400, kGridH = 40;
 constexpr int kDynamic = 150, kKinematic = 50, kTriggers = 300;
 constexpr float kDt = 0.02f;
 
-// 2,000 solid cells: a floor two cells thick, and ledges.
+// About 2,000 solid cells: a floor two cells thick, a broken ledge row, and banded ledges higher up.
 bool solidCell(int x, int y) {
-  if (y < 2 && x < 400) return true;  // 800
-  if (y >= 6 && y < 36 && (y % 6) == 0) {
-    const int band = (x + y * 7) % 40;
-    return band < 10;  // 5 rows × 400 / 4 = 500 ... widened below
-  }
-  if (y == 3 && (x % 10) < 7) return true;  // 280
-  if ((y == 9 || y == 15 || y == 21) && (x % 40) >= 20 && (x % 40) < 34) return true;  // 3 × 140
+  if (y < 2) return true;
+  if (y >= 6 && y < 36 && (y % 6) == 0) return (x + y * 7) % 40 < 10;
+  if (y == 3 && (x % 10) < 7) return true;
+  if ((y == 9 || y == 15 || y == 21) && (x % 40) >= 20 && (x % 40) < 34) return true;
   return false;
 }
 
@@ -179,6 +176,7 @@ void BM_LayerStep(benchmark::State& state) {
     layer.tick();
     bare.tick();
   }
+  // For profiling the layer alone.
   if (std::getenv("LEAPLING_BENCH_NO_BARE")) bare.step = ~0ull;
   // The bare world then runs the same steps from the same moment of the level, timed alone.
   using clock = std::chrono::steady_clock;
@@ -210,12 +208,12 @@ void BM_LayerStep(benchmark::State& state) {
 }
 BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond);
 
+// Box2D's bare step on the world our layer built (its bodies and filter), without our passes.
 void BM_LayerWorldRawStep(benchmark::State& state) {
   Placement p = level();
   Layer layer(p);
   for (int i = 0; i < kWarmSteps; ++i) layer.tick();
   b2World& w = layer.world->system<PhysicsSystem>().world();
-  w.SetContactFilter(getenv("NOFILTER") ? nullptr : w.GetContactManager().m_contactFilter);
   for (auto _ : state) {
     for (size_t i = 0; i < layer.kinematic.size(); ++i) {
       Vec2 v = kinematicVelocity(static_cast<int>(i), layer.step);

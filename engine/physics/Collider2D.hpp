@@ -17,8 +17,7 @@ namespace leap {
 class PhysicsSystem;
 class Rigidbody2D;
 
-// Shape pieces in the owner body's frame, ready to become fixtures.
-struct ShapeSink;
+struct ShapeSink;  // see PhysicsSystem.hpp
 
 class Collider2D : public Component {
  public:
@@ -47,7 +46,7 @@ class Collider2D : public Component {
   bool simulatedNow() const { return !fixtures_.empty(); }
   uint32_t id() const { return id_; }
 
-  // Adds the shape pieces in the frame of `frame` (world pose of the owner body). Engine use.
+  // Adds the collider's shape pieces (in its object's space; the sink maps them to the body). Engine use.
   virtual void buildShapes(ShapeSink& sink) const = 0;
   const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
 
