@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <box2d/box2d.h>
 
@@ -63,24 +64,37 @@ struct PlainComponent : Component {
   LEAP_COMPONENT(PlainComponent)
 };
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpmf-conversions"
-using ContactHook = void (Component::*)(const Collision2D&);
-using TriggerHook = void (Component::*)(Collider2D&);
-uint8_t overrideMask(Component& c) {
-  static PlainComponent plain;
-  const ContactHook contacts[3] = {&Component::OnCollisionEnter2D, &Component::OnCollisionStay2D,
-                                   &Component::OnCollisionExit2D};
-  const TriggerHook triggers[3] = {&Component::OnTriggerEnter2D, &Component::OnTriggerStay2D,
-                                   &Component::OnTriggerExit2D};
+// The function a virtual member pointer resolves to for this object (Itanium C++ ABI: a virtual member pointer
+// holds 1 + the slot's byte offset in the virtual table).
+template <typename P>
+const void* resolved(const Component& c, P pmf) {
+  struct Raw {
+    uintptr_t ptr;
+    ptrdiff_t adj;
+  } raw;
+  static_assert(sizeof(P) == sizeof(Raw));
+  std::memcpy(&raw, &pmf, sizeof raw);
+  if (!(raw.ptr & 1)) return reinterpret_cast<const void*>(raw.ptr);
+  const char* vtable = *reinterpret_cast<const char* const*>(reinterpret_cast<const char*>(&c) + raw.adj);
+  const void* fn;
+  std::memcpy(&fn, vtable + (raw.ptr - 1), sizeof fn);
+  return fn;
+}
+
+uint8_t overrideMask(const Component& c) {
+  static const PlainComponent plain;
   uint8_t mask = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (reinterpret_cast<void*>(c.*contacts[i]) != reinterpret_cast<void*>(plain.*contacts[i])) mask |= 1u << i;
-    if (reinterpret_cast<void*>(c.*triggers[i]) != reinterpret_cast<void*>(plain.*triggers[i])) mask |= 1u << (3 + i);
-  }
+  auto check = [&](auto pmf, int bit) {
+    if (resolved(c, pmf) != resolved(plain, pmf)) mask |= static_cast<uint8_t>(1u << bit);
+  };
+  check(&Component::OnCollisionEnter2D, 0);
+  check(&Component::OnCollisionStay2D, 1);
+  check(&Component::OnCollisionExit2D, 2);
+  check(&Component::OnTriggerEnter2D, 3);
+  check(&Component::OnTriggerStay2D, 4);
+  check(&Component::OnTriggerExit2D, 5);
   return mask;
 }
-#pragma GCC diagnostic pop
 
 uint8_t interest(Component& c) {
   // A small direct-mapped cache keyed by the virtual table; a collision just recomputes.
