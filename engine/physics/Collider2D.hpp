@@ -60,6 +60,7 @@ class Collider2D : public Component {
   Rigidbody2D* rigidbody_ = nullptr;
   b2Body* ownBody_ = nullptr;  // the static body of a collider without a Rigidbody2D
   std::vector<b2Fixture*> fixtures_;
+  std::vector<int> proxies_;  // in the system's trigger tree, one per fixture
   uint32_t id_ = 0;
   uint64_t syncedVersion_ = ~0ull;
   float key_[6] = {};  // placement relative to the owner body when the shape was built

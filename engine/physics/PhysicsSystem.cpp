@@ -49,6 +49,15 @@ std::vector<b2Vec2> convexHull(std::vector<b2Vec2> p) {
   return h;
 }
 
+struct TreeCollect {
+  const b2DynamicTree* tree;
+  std::vector<b2Fixture*>* out;
+  bool QueryCallback(int32 id) {
+    out->push_back(static_cast<b2Fixture*>(tree->GetUserData(id)));
+    return true;
+  }
+};
+
 class QueryCollect : public b2QueryCallback {
  public:
   std::vector<b2Fixture*>* out;
@@ -169,7 +178,8 @@ void ShapeSink::addChain(const std::vector<Vec2>& local) {
 
 // ---------------- PhysicsSystem ----------------
 
-PhysicsSystem::PhysicsSystem() : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
+PhysicsSystem::PhysicsSystem()
+    : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), triggerTree_(std::make_unique<b2DynamicTree>()) {
   filter_ = std::make_unique<LeapContactFilter>(*this);
   world_->SetContactFilter(filter_.get());
   ContentError err;
@@ -184,6 +194,7 @@ PhysicsSystem::~PhysicsSystem() {
   }
   for (Collider2D* c : colliders_) {
     c->fixtures_.clear();
+    c->proxies_.clear();
     c->ownBody_ = nullptr;
     c->system_ = nullptr;
     c->registered_ = false;
@@ -296,6 +307,8 @@ void PhysicsSystem::destroyBody(Rigidbody2D& rb) {
   rb.hasStoredVelocity_ = true;
   for (Collider2D* c : colliders_)
     if (c->rigidbody_ == &rb) {
+      for (int id : c->proxies_) triggerTree_->DestroyProxy(id);
+      c->proxies_.clear();
       for (b2Fixture* f : c->fixtures_) rb.body_->DestroyFixture(f);
       c->fixtures_.clear();
       c->rigidbody_ = nullptr;
@@ -365,6 +378,8 @@ void PhysicsSystem::colliderChanged(Collider2D& c) {
 }
 
 void PhysicsSystem::destroyFixtures(Collider2D& c) {
+  for (int id : c.proxies_) triggerTree_->DestroyProxy(id);
+  c.proxies_.clear();
   Rigidbody2D* rb = c.rigidbody_;
   b2Body* body = (rb && rb->body_) ? rb->body_ : c.ownBody_;
   if (body)
@@ -443,6 +458,12 @@ void PhysicsSystem::rebuild(Collider2D& c) {
     c.fixtures_.push_back(body->CreateFixture(&fd));
   }
   if (c.rigidbody_) updateMass(*c.rigidbody_);
+  if (c.isTrigger && body->GetType() != b2_dynamicBody)
+    for (b2Fixture* f : c.fixtures_) {
+      b2AABB box;
+      f->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+      c.proxies_.push_back(triggerTree_->CreateProxy(box, f));
+    }
   markMoved(c);  // new shapes look for what they overlap on the next step
 }
 
@@ -639,6 +660,15 @@ void PhysicsSystem::findContacts() {
   }
 }
 
+void PhysicsSystem::updateTriggerProxies(Collider2D& c) {
+  for (size_t i = 0; i < c.proxies_.size() && i < c.fixtures_.size(); ++i) {
+    b2Fixture* f = c.fixtures_[i];
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    triggerTree_->MoveProxy(c.proxies_[i], box, b2Vec2_zero);
+  }
+}
+
 void PhysicsSystem::markMoved(Collider2D& c) {
   c.movedStamp_ = steps_ + 1;
   if (c.queriedStamp_ != steps_ + 1) {
@@ -705,6 +735,10 @@ void PhysicsSystem::findTriggers() {
   q.out = &found;
   std::vector<Collider2D*> movers;
   movers.swap(moved_);
+  for (Collider2D* c : movers) updateTriggerProxies(*c);
+  TreeCollect tq;
+  tq.tree = triggerTree_.get();
+  tq.out = &found;
   for (Collider2D* c : movers) {
     if (c->fixtures_.empty() || !movedThisStep(*c)) continue;
     b2Body* body = bodyOf(*c);
@@ -716,7 +750,9 @@ void PhysicsSystem::findTriggers() {
         b2AABB box;
         shape->ComputeAABB(&box, xf, child);
         found.clear();
-        world_->QueryAABB(&q, box);
+        // A moving solid only looks for triggers; a moving trigger for anything.
+        if (c->isTrigger) world_->QueryAABB(&q, box);
+        else triggerTree_->Query(&tq, box);
         for (b2Fixture* g : found) {
           Collider2D* o = colliderOf(g);
           b2Body* gb = g->GetBody();

@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody2D.hpp"
 
 class b2World;
+class b2DynamicTree;
 class b2Body;
 class b2Shape;
 class b2Fixture;
@@ -116,6 +117,7 @@ class PhysicsSystem : public System {
   void findTriggers();
   void findNewContacts();
   void markMoved(Collider2D& c);
+  void updateTriggerProxies(Collider2D& c);
   void markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp);
   b2Body* bodyOf(const Collider2D& c) const;
   // True when a component of the collider's object or body object overrides this callback.
@@ -137,6 +139,8 @@ class PhysicsSystem : public System {
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<b2Fixture*> queryScratch_;
+  // Triggers on static and kinematic bodies, apart from everything else: what moving solids look for.
+  std::unique_ptr<b2DynamicTree> triggerTree_;
   std::vector<Collider2D*> moved_;  // colliders that query for overlaps on the next step
   std::unordered_map<uint64_t, Pair> contactPairs_;
   std::unordered_map<uint64_t, Pair> triggerPairs_;

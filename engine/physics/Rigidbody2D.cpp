@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
+#include "engine/physics/Collider2D.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 
 namespace leap {
@@ -79,6 +80,9 @@ void Rigidbody2D::applySettings() {
   if (body_->GetType() != want) {
     body_->SetType(want);
     if (want != b2_staticBody) body_->SetAwake(true);
+    // Triggers are kept apart by body type: rebuild this body's colliders.
+    for (b2Fixture* f = body_->GetFixtureList(); f; f = f->GetNext())
+      if (auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer)) system_->colliderChanged(*c);
   }
   if (body_->IsEnabled() != simulated) body_->SetEnabled(simulated);
   body_->SetSleepingAllowed(sleepMode != RigidbodySleepMode2D::NeverSleep);
