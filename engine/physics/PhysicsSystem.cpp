@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <box2d/box2d.h>
@@ -9,6 +10,9 @@
 #include "engine/content/SceneFile.hpp"
 #include "engine/core/Layers.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/render/RenderSystem.hpp"
 
 namespace leap {
 
@@ -182,6 +186,7 @@ PhysicsSystem::PhysicsSystem()
     : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), triggerTree_(std::make_unique<b2DynamicTree>()) {
   filter_ = std::make_unique<LeapContactFilter>(*this);
   world_->SetContactFilter(filter_.get());
+  debugDraw = std::getenv("LEAPLING_PHYSICS_DEBUG") != nullptr;
   ContentError err;
   if (auto settings = ContentCache::loadJson("settings/layers.json", &err)) loadLayerSettings(*settings);
 }
@@ -486,7 +491,44 @@ void PhysicsSystem::flush() {
 
 // ---- the step ----
 
+void PhysicsSystem::installDebugDraw() {
+  debugInstalled_ = true;
+  // An overlay, so the outlines show over the shapes and sprites they belong to.
+  World::current().system<RenderSystem>().addOverlay(-1000, [this](Graphics& g) {
+    const Camera* main = Camera::main();
+    if (!debugDraw || !main) return;
+    const Camera& cam = *main;
+    const int w = g.width(), h = g.height();
+    auto screen = [&](b2Vec2 p) { return cam.worldToScreen({p.x, p.y, 0}, w, h); };
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) {
+      const b2Transform& xf = b->GetTransform();
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
+        const Color c = f->IsSensor() ? Color{1, 0.9f, 0.2f, 1}
+                        : b->GetType() == b2_staticBody ? Color{0.3f, 1, 0.4f, 1}
+                        : !b->IsAwake() ? Color{0.6f, 0.6f, 0.6f, 1}
+                        : b->GetType() == b2_kinematicBody ? Color{0.3f, 0.6f, 1, 1}
+                                                           : Color{1, 0.3f, 0.3f, 1};
+        std::vector<b2Vec2> pts;
+        const b2Shape* shape = f->GetShape();
+        if (auto* poly = dynamic_cast<const b2PolygonShape*>(shape)) {
+          for (int i = 0; i < poly->m_count; ++i) pts.push_back(b2Mul(xf, poly->m_vertices[i]));
+          pts.push_back(pts.front());
+        } else if (auto* circle = dynamic_cast<const b2CircleShape*>(shape)) {
+          for (int i = 0; i <= 16; ++i) {
+            const float a = i * 2 * kPi / 16;
+            pts.push_back(b2Mul(xf, circle->m_p + circle->m_radius * b2Vec2(std::cos(a), std::sin(a))));
+          }
+        } else if (auto* edge = dynamic_cast<const b2EdgeShape*>(shape)) {
+          pts = {b2Mul(xf, edge->m_vertex1), b2Mul(xf, edge->m_vertex2)};
+        }
+        for (size_t i = 0; i + 1 < pts.size(); ++i) g.drawLine(screen(pts[i]), screen(pts[i + 1]), c);
+      }
+    }
+  });
+}
+
 void PhysicsSystem::physicsStep(float dt) {
+  if (debugDraw && !debugInstalled_) installDebugDraw();
   if (dt <= 0) return;
   syncBeforeStep(dt);
   world_->Step(dt, velocityIterations, positionIterations);

@@ -51,7 +51,7 @@ class PhysicsSystem : public System {
   bool queriesStartInColliders = true;
   int velocityIterations = 8;
   int positionIterations = 3;
-  // Draw collider outlines over the world (set before the first frame that draws).
+  // Draws collider outlines over the world (also on when LEAPLING_PHYSICS_DEBUG is set).
   bool debugDraw = false;
 
   void ignoreLayerCollision(int a, int b, bool ignore);
@@ -116,6 +116,7 @@ class PhysicsSystem : public System {
   void findContacts();
   void findTriggers();
   void findNewContacts();
+  void installDebugDraw();
   void markMoved(Collider2D& c);
   void updateTriggerProxies(Collider2D& c);
   void markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp);
