@@ -1,0 +1,163 @@
+#pragma once
+// The physics world of one World: owns the Box2D world, keeps bodies and colliders in step with their
+// transforms, runs the fixed step, finds contacts and trigger overlaps and delivers them after the step.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Ref.hpp"
+#include "engine/core/World.hpp"
+#include "engine/physics/Collider2D.hpp"
+#include "engine/physics/Physics2D.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
+
+class b2World;
+class b2DynamicTree;
+class b2Body;
+class b2Shape;
+class b2Fixture;
+
+namespace leap {
+
+// Collects a collider's shape pieces, mapped from its object's space into its body's frame.
+struct ShapeSink {
+  // point in body frame = m * p + t
+  float m00 = 1, m01 = 0, m10 = 0, m11 = 1, tx = 0, ty = 0;
+  std::vector<std::unique_ptr<b2Shape>> shapes;
+  Vec2 map(Vec2 p) const { return {m00 * p.x + m01 * p.y + tx, m10 * p.x + m11 * p.y + ty}; }
+  float radiusScale() const;
+  bool flips() const { return m00 * m11 - m01 * m10 < 0; }
+  // Adds a convex outline (at most 8 points, any winding); a degenerate one is dropped.
+  void addConvex(const std::vector<Vec2>& local);
+  void addCircle(Vec2 localCentre, float radius);
+  void addChain(const std::vector<Vec2>& local);  // two-sided segments
+};
+
+class PhysicsSystem : public System {
+ public:
+  PhysicsSystem();
+  ~PhysicsSystem() override;
+
+  void physicsStep(float dt) override;
+  void objectDestroyed(GameObject& o) override;
+
+  b2World& world() { return *world_; }
+  Vec2 gravity() const;
+  void setGravity(Vec2 g);
+  bool queriesHitTriggers = true;
+  bool queriesStartInColliders = true;
+  int velocityIterations = 8;
+  int positionIterations = 3;
+  // Draws collider outlines over the world (also on when LEAPLING_PHYSICS_DEBUG is set).
+  bool debugDraw = false;
+
+  void ignoreLayerCollision(int a, int b, bool ignore);
+  // See Physics2D::loadLayerCollisionSettings.
+  int loadLayerSettings(const json& settings);
+  bool layersIgnored(int a, int b) const { return (ignoreMatrix_[static_cast<size_t>(a & 31)] >> (b & 31)) & 1u; }
+  void ignoreCollision(Collider2D& a, Collider2D& b, bool ignore);
+  bool collisionIgnored(const Collider2D& a, const Collider2D& b) const;
+
+  // Applies pending body and collider changes (called before steps and queries).
+  void flush();
+  // Queries (see Physics2D).
+  RaycastHit2D raycast(Vec2 origin, Vec2 dir, float distance, uint32_t mask);
+  std::vector<RaycastHit2D> raycastAll(Vec2 origin, Vec2 dir, float distance, uint32_t mask);
+  std::vector<Collider2D*> overlapShape(const b2Shape& shape, uint32_t mask, bool firstOnly);
+
+  // Component hooks.
+  void addBody(Rigidbody2D& rb);
+  void removeBody(Rigidbody2D& rb);
+  void addCollider(Collider2D& c);
+  void removeCollider(Collider2D& c);
+  void colliderChanged(Collider2D& c);
+  void bodyChanged(Rigidbody2D& rb);
+  // Gives a dynamic body its set mass (Box2D would take it from the shapes' areas).
+  void updateMass(Rigidbody2D& rb);
+
+  // Steps run so far.
+  uint64_t steps() const { return steps_; }
+  size_t triggerPairCount() const { return triggerPairs_.size(); }
+  size_t contactPairCount() const { return contactPairs_.size(); }
+
+  // Filter used by Box2D (engine use).
+  bool shouldCollide(b2Fixture* a, b2Fixture* b) const;
+  bool dispatching() const { return dispatching_; }
+
+ private:
+  struct Pair {
+    Collider2D* a = nullptr;
+    Collider2D* b = nullptr;
+    std::shared_ptr<LifeToken> ta, tb;
+    uint64_t seen = 0;
+    int data = -1;  // contact data of this step
+  };
+  enum class EventKind : uint8_t { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
+  struct Event {
+    EventKind kind;
+    Collider2D* a;
+    Collider2D* b;
+    std::shared_ptr<LifeToken> ta, tb;
+    int contact = -1;  // index into contactData_ for solid events
+  };
+  struct ContactData {
+    std::vector<ContactPoint2D> points;  // normals from a to b
+    Vec2 velA, velB;
+  };
+
+  static uint64_t pairKey(uint32_t a, uint32_t b) {
+    return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
+  }
+  void syncBeforeStep(float dt);
+  void syncAfterStep();
+  void findContacts();
+  void findTriggers();
+  void findNewContacts();
+  void installDebugDraw();
+  void markMoved(Collider2D& c);
+  void updateTriggerProxies(Collider2D& c);
+  void markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp);
+  b2Body* bodyOf(const Collider2D& c) const;
+  // True when a component of the collider's object or body object overrides this callback.
+  bool wants(const Collider2D& c, EventKind kind) const;
+  bool movedThisStep(const Collider2D& c) const;
+  void dispatch();
+  void deliver(const Event& e, bool toA);
+  void rebuild(Collider2D& c);
+  void destroyFixtures(Collider2D& c);
+  void createBody(Rigidbody2D& rb);
+  void destroyBody(Rigidbody2D& rb);
+  void endPairsOf(Collider2D& c);
+  b2Body* ownerBody(Collider2D& c) const;
+  Transform& ownerTransform(Collider2D& c) const;
+  bool computeKey(Collider2D& c, float key[6]) const;
+
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<class LeapContactFilter> filter_;
+  std::vector<Rigidbody2D*> bodies_;
+  std::vector<Collider2D*> colliders_;
+  std::vector<b2Fixture*> queryScratch_;
+  // Triggers on static and kinematic bodies, apart from everything else: what moving solids look for.
+  std::unique_ptr<b2DynamicTree> triggerTree_;
+  std::vector<Collider2D*> moved_;  // colliders that query for overlaps on the next step
+  std::unordered_map<uint64_t, Pair> contactPairs_;
+  std::unordered_map<uint64_t, Pair> triggerPairs_;
+  std::unordered_set<uint64_t> ignoredPairs_;
+  std::array<uint32_t, 32> ignoreMatrix_{};
+  std::vector<Event> events_;
+  std::vector<ContactData> contactData_;
+  size_t contactDataUsed_ = 0;
+  Collision2D collisionScratch_;
+  std::vector<std::pair<Collider2D*, std::shared_ptr<LifeToken>>> hitScratch_;
+  uint32_t nextId_ = 1;
+  uint64_t steps_ = 0;
+  bool dirty_ = false;
+  bool bodiesSorted_ = false;
+  bool dispatching_ = false;
+  bool debugInstalled_ = false;
+};
+
+}  // namespace leap
