@@ -732,6 +732,8 @@ bool buildLevel(World& world, Scene& scene, const TiledMap& map, ContentError* e
     d->sortingOrder = l.order;
     // The renderer draws the layer from this data (engine/render's Tilemap reads it when it wakes).
     o->addComponentByName("Tilemap");
+    // And physics gives its solid cells colliders (engine/physics's TileColliders reads the same data).
+    o->addComponentByName("TileColliders");
     if (!l.visible) o->SetActive(false);
   }
   return true;
