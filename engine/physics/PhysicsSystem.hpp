@@ -72,7 +72,8 @@ class PhysicsSystem : public System {
   void addBody(Rigidbody2D& rb);
   void removeBody(Rigidbody2D& rb);
   void addCollider(Collider2D& c);
-  void removeCollider(Collider2D& c);
+  // Ends the collider's contacts (exits delivered at once unless `notify` is false) and drops its shapes.
+  void removeCollider(Collider2D& c, bool notify = true);
   void colliderChanged(Collider2D& c);
   void bodyChanged(Rigidbody2D& rb);
   // Gives a dynamic body its set mass (Box2D would take it from the shapes' areas).
