@@ -16,7 +16,7 @@ Collider2D::Collider2D(const Collider2D& o)
     : Component(o), offset(o.offset), isTrigger(o.isTrigger), material(o.material), density(o.density) {}
 
 Collider2D::~Collider2D() {
-  if (system_) system_->removeCollider(*this);
+  if (system_) system_->removeCollider(*this, false);
 }
 
 void Collider2D::OnEnable() { World::current().system<PhysicsSystem>().addCollider(*this); }

@@ -365,15 +365,22 @@ void PhysicsSystem::addCollider(Collider2D& c) {
   dirty_ = true;
 }
 
-void PhysicsSystem::removeCollider(Collider2D& c) {
+void PhysicsSystem::removeCollider(Collider2D& c, bool notify) {
   if (!c.registered_) return;
-  endPairsOf(c);
+  if (notify) {
+    endPairsOf(c);
+  } else {
+    // Being freed: its pairs end silently (queued events skip it through its token).
+    for (auto* pairs : {&contactPairs_, &triggerPairs_})
+      for (auto it = pairs->begin(); it != pairs->end();)
+        it = (it->second.a == &c || it->second.b == &c) ? pairs->erase(it) : std::next(it);
+  }
   destroyFixtures(c);
   c.registered_ = false;
   c.rigidbody_ = nullptr;
   colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), &c), colliders_.end());
   moved_.erase(std::remove(moved_.begin(), moved_.end(), &c), moved_.end());
-  if (!dispatching_ && !events_.empty()) dispatch();
+  if (notify && !dispatching_ && !events_.empty()) dispatch();
 }
 
 void PhysicsSystem::colliderChanged(Collider2D& c) {
