@@ -279,6 +279,8 @@ class Builder {
     if (!doc->is_object() || !doc->contains("root")) throw BuildError{path, "", "a prefab needs a \"root\" object"};
     Scope& inner = newScope(path);
     GameObject* o = build((*doc)["root"], parent, inner, "/root", depth + 1);
+    // The prefab's own references start at its root, also when the instance is nested under another object.
+    if (parent) inner.roots.push_back(o);
     if (!parent) {
       scope.roots.push_back(o);
     }
