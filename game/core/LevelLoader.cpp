@@ -176,8 +176,10 @@ void ScreenFade::LateUpdate() {
   CanvasGroup* g = group.get();
   if (!g) return;
   g->alpha = targetAlpha();
-  // A visible overlay keeps taps off what lies beneath; a clear one lets them through.
-  g->blocksRaycasts = g->alpha > 0.01f;
+  // Fading out to a load keeps taps off the scene that is going; the opening fade lets the new scene's
+  // buttons work at once.
+  const Animator* a = animator.get();
+  g->blocksRaycasts = g->alpha > 0.01f && a && a->IsName(showState);
 }
 
 LEAP_REGISTER(ScreenFade) {

@@ -63,7 +63,7 @@ class LevelLoader : public Component {
 };
 
 // Fades a UI overlay with its Animator: in `clearState` the overlay goes from opaque to clear over the state,
-// in `showState` from clear to opaque; in any other state it is clear. While visible it blocks the pointer.
+// in `showState` from clear to opaque; in any other state it is clear. While it fades in to a load it blocks the pointer.
 class ScreenFade : public Component {
   LEAP_COMPONENT(ScreenFade)
  public:

@@ -9,7 +9,10 @@ void SceneShortcut::Start() {
   hasAction_ = !action.empty() && Input::parseAction(action, action_);
   if (!action.empty() && !hasAction_) logError("SceneShortcut on '", gameObject().name(), "': unknown action '", action, "'");
   if (!levelLoader) levelLoader = Ref<LevelLoader>(FindObjectOfType<LevelLoader>());
-  if (declareState) ScenesManager::Instance().SwitchScene(sceneState);
+  // After a load the state is Loading, so arriving always declares; only the very first scene, already in the
+  // state the service starts in, keeps the song the music service picked.
+  ScenesManager& scenes = ScenesManager::Instance();
+  if (declareState && scenes.currentScene != sceneState) scenes.SwitchScene(sceneState);
 }
 
 void SceneShortcut::Update() {

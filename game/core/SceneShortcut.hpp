@@ -17,7 +17,7 @@ class SceneShortcut : public Component {
   std::string sceneName;          // the scene to load; empty: sceneIndex
   int sceneIndex = 0;
   bool declareState = true;
-  CurrentScene sceneState = CurrentScene::Menu;  // declared at the scene's first frame
+  CurrentScene sceneState = CurrentScene::Menu;  // declared at the scene's first frame unless already so
 
   void Start() override;
   void Update() override;

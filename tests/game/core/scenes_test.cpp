@@ -236,6 +236,7 @@ TEST_F(Loading, LoadFromAFrozenGameStillAnimates) {
   EXPECT_FLOAT_EQ(next.crossfade->GetComponent<CanvasGroup>()->alpha, 0.0f);
   EXPECT_FLOAT_EQ(next.star->GetComponent<CanvasGroup>()->alpha, 0.0f);
   EXPECT_FALSE(next.crossfade->GetComponent<CanvasGroup>()->blocksRaycasts);
+  EXPECT_FALSE(next.transition->IsName("Out"));
 
   // In a running game the clock is the game's.
   world->time().timeScale = 1;
@@ -318,6 +319,7 @@ TEST_F(Loading, StartSceneJumpsIntoTheFirstLevelAndBackReturns) {
   frames(1);
   EXPECT_EQ(scene(), Scenes::Level_1_1);
   EXPECT_EQ(ScenesManager::Instance().currentScene, CurrentScene::InGame);
+  EXPECT_FALSE(MusicManager::Instance().isInMenu);  // the level plays a game song
   LevelLoader& level = loader();  // the level frame's, wired inside the nested prefab
   EXPECT_TRUE(level.crossfade && level.transition && level.star && level.transition2);
   EXPECT_EQ(level.gameObject().transform().parent()->gameObject().name(), "LevelFrame");
@@ -328,6 +330,8 @@ TEST_F(Loading, StartSceneJumpsIntoTheFirstLevelAndBackReturns) {
   ASSERT_GT(untilLoaded(), 0);
   frames(1);
   EXPECT_EQ(world->activeScene()->buildIndex(), 0);
+  EXPECT_EQ(ScenesManager::Instance().currentScene, CurrentScene::Menu);
+  EXPECT_TRUE(MusicManager::Instance().isInMenu);
   EXPECT_EQ(world->findObjectsOfType<FPSDisplay>(true).size(), 1u);
   EXPECT_EQ(world->findObjectsOfType<ScenesManager>(true).size(), 1u);
   Input::reset();
