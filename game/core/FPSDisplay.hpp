@@ -18,7 +18,8 @@ class FPSDisplay : public Component {
   float dt = 0;                   // their real duration
   float fps = 0;
 
-  // The first readout is kept across scene loads; a later one (its scene loaded again) removes its object.
+  // The first readout is kept across scene loads; a later one (its scene loaded again) removes its object, so
+  // give it an object of its own.
   void Awake() override;
   // Counts the frame; every 1/updateRateSeconds the readout becomes those frames over their time.
   void Update() override;
