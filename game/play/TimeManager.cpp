@@ -25,6 +25,7 @@ void TimeManager::UpdateTime() {
 
 void TimeManager::hurryUp() {
   hurrying_ = true;
+  ++alarms_;
   if (onlyFewTimeLeftSound) SoundManager::Instance().PlaySound(onlyFewTimeLeftSound, transform(), AudioChannel::Effect);
   MusicManager::Instance().SetSpeed(1.08f);
   if (SmoothUIScale* s = smoothUIScaleIcon.get()) s->SpeedUp();

@@ -32,11 +32,14 @@ class TimeManager : public Component {
 
   // True while the hurry-up alarm is on (from 60 until time is added back above it).
   bool hurrying() const { return hurrying_; }
+  // How often the alarm has been raised in this scene.
+  int alarms() const { return alarms_; }
 
  private:
   void showTime();
   void hurryUp();
   bool hurrying_ = false;
+  int alarms_ = 0;
 };
 
 }  // namespace leap
