@@ -112,7 +112,12 @@ void LevelManager::QuitGame() {
   sendLevelQuit();
   SoundManager::Instance().PlayButtonSound();
   World& w = World::current();
-  if (w.buildIndexOf(Scenes::Menu) < 0) logInfo("no ", Scenes::Menu, " scene yet: quitting to the first scene");
+  if (w.buildIndexOf(Scenes::Menu) < 0) {
+    // The menu sets the time scale back when it wakes; the first scene standing in for it does not, and a quit
+    // from the pause panel would leave it frozen.
+    logInfo("no ", Scenes::Menu, " scene yet: quitting to the first scene");
+    Time::setTimeScale(1);
+  }
   levelLoader->LoadLevelCrossFade(menuTarget(w));
   finishLeaving();
 }
