@@ -59,6 +59,9 @@ const HeroUpgradeData& Player::upgradeData(Hero hero) const {
 }
 
 void Player::Awake() {
+  // A level places the hero by its own name, so the prefab's effect is found as the child "Appear".
+  if (!appearEffect)
+    if (Transform* t = transform().find("Appear")) appearEffect = Ref<GameObject>(&t->gameObject());
   if (!animator) animator = Ref<Animator>(gameObject().GetComponentInChildren<Animator>(true));
   if (!spriteRenderer) spriteRenderer = Ref<SpriteRenderer>(gameObject().GetComponentInChildren<SpriteRenderer>(true));
   // Tables set by hand (tests) stay; empty ones come from the game's content.

@@ -27,6 +27,8 @@ LEAP_REGISTER(KillZone) {}
 LEAP_REGISTER(HealthItem) { r.field("healtAmount", &HealthItem::healtAmount); }
 
 void StartPoint::Awake() {
+  if (!confetti)
+    if (Transform* t = transform().find("Confetti")) confetti = Ref<GameObject>(&t->gameObject());
   if (!animator) animator = Ref<Animator>(gameObject().GetComponentInChildren<Animator>(true));
 }
 

@@ -15,7 +15,7 @@ class StartPoint : public Component {
   LEAP_COMPONENT(StartPoint)
  public:
   Ref<CameraShake> cameraShake;  // none: the level's CameraShake
-  Ref<GameObject> confetti;      // inactive until the first move
+  Ref<GameObject> confetti;      // inactive until the first move; none: the child "Confetti"
   AudioClipRef confettiSound;
   Ref<Animator> animator;        // the marker's, looked up at creation
 
