@@ -161,12 +161,13 @@ TEST_F(Health, HealthItemsHealOnContactAndGoAway) {
   GameObject* item = world->createObject("Heart");
   item->setTag("HealthItem");
   item->AddComponent<HealthItem>()->healtAmount = 25;
-  item->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Static;
+  item->AddComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Static);
   item->AddComponent<BoxCollider2D>()->size = {1, 1};
   item->transform().setPosition({0.5f, 0, 0});
+  const Ref<GameObject> handle(item);
   for (int i = 0; i < 3; ++i) world->frame(0.02f);
   EXPECT_FLOAT_EQ(health->GetCurrentHealth(), 65);
-  EXPECT_TRUE(item->destroyed() || item->pendingDestroy());
+  EXPECT_FALSE(handle.alive());
 }
 
 // A trigger under a pit, sized as the level loader sizes it.
@@ -185,7 +186,7 @@ TEST_F(Health, KillZoneKillsThroughInvulnerabilityAndTheHeroPlaysOnAfterARespawn
   buildLevel(true);
   GameObject* hero = &player->gameObject();
   auto* body = hero->GetComponent<Rigidbody2D>();
-  body->gravityScale = 1;
+  body->setGravityScale(1);
   // A tagged collider without a Player falls through first: it is ignored.
   GameObject* stranger = world->createObject("Stranger");
   stranger->setTag("Player");
