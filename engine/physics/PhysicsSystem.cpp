@@ -968,21 +968,30 @@ class RayCollect : public b2RayCastCallback {
 };
 }  // namespace
 
+std::vector<Collider2D*> PhysicsSystem::collidersAt(Vec2 point, uint32_t mask, bool firstOnly) {
+  std::vector<b2Fixture*> found;
+  QueryCollect q;
+  q.out = &found;
+  b2AABB box;
+  box.lowerBound = toB2(point) - b2Vec2(1e-4f, 1e-4f);
+  box.upperBound = toB2(point) + b2Vec2(1e-4f, 1e-4f);
+  world_->QueryAABB(&q, box);
+  std::vector<Collider2D*> out;
+  for (b2Fixture* f : found) {
+    Collider2D* c = colliderOf(f);
+    if (!passes(c, mask, queriesHitTriggers) || !f->TestPoint(toB2(point))) continue;
+    out.push_back(c);
+    if (firstOnly) break;
+  }
+  return out;
+}
+
 std::vector<RaycastHit2D> PhysicsSystem::raycastAll(Vec2 origin, Vec2 dir, float distance, uint32_t mask) {
   flush();
   std::vector<RaycastHit2D> out;
   const Vec2 d = dir.normalized();
   if (queriesStartInColliders) {
-    std::vector<b2Fixture*> found;
-    QueryCollect q;
-    q.out = &found;
-    b2AABB box;
-    box.lowerBound = toB2(origin) - b2Vec2(1e-4f, 1e-4f);
-    box.upperBound = toB2(origin) + b2Vec2(1e-4f, 1e-4f);
-    world_->QueryAABB(&q, box);
-    for (b2Fixture* f : found) {
-      Collider2D* c = colliderOf(f);
-      if (!passes(c, mask, queriesHitTriggers) || !f->TestPoint(toB2(origin))) continue;
+    for (Collider2D* c : collidersAt(origin, mask, false)) {
       if (std::any_of(out.begin(), out.end(), [&](const RaycastHit2D& h) { return h.collider == c; })) continue;
       RaycastHit2D h;
       h.collider = c;
@@ -1011,22 +1020,13 @@ RaycastHit2D PhysicsSystem::raycast(Vec2 origin, Vec2 dir, float distance, uint3
   flush();
   const Vec2 d = dir.normalized();
   if (queriesStartInColliders) {
-    std::vector<b2Fixture*> found;
-    QueryCollect q;
-    q.out = &found;
-    b2AABB box;
-    box.lowerBound = toB2(origin) - b2Vec2(1e-4f, 1e-4f);
-    box.upperBound = toB2(origin) + b2Vec2(1e-4f, 1e-4f);
-    world_->QueryAABB(&q, box);
-    for (b2Fixture* f : found) {
-      Collider2D* c = colliderOf(f);
-      if (passes(c, mask, queriesHitTriggers) && f->TestPoint(toB2(origin))) {
-        RaycastHit2D h;
-        h.collider = c;
-        h.point = origin;
-        h.normal = -d;
-        return h;
-      }
+    const std::vector<Collider2D*> inside = collidersAt(origin, mask, true);
+    if (!inside.empty()) {
+      RaycastHit2D h;
+      h.collider = inside.front();
+      h.point = origin;
+      h.normal = -d;
+      return h;
     }
   }
   if (d.sqrLength() == 0 || !(distance > 0)) return {};
