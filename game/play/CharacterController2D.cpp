@@ -356,6 +356,7 @@ void CharacterController2D::ResetJumpState() {
 }
 
 void CharacterController2D::PlayJumpSound() {
+  ++jumpSounds_;
   if (!jumpSound) return;
   SoundManager::Instance().PlaySound(jumpSound, transform(), AudioChannel::Effect, 0, false, 20);
 }

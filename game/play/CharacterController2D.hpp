@@ -127,6 +127,8 @@ class CharacterController2D : public Component {
   void UpdateWallSlideSpeed();
   void UpdateWalkSound();
   Rigidbody2D* body() const { return m_Rigidbody2D; }
+  // How many jumps played the jump sound so far (tests, the run report).
+  int jumpSoundsPlayed() const { return jumpSounds_; }
 
  private:
   void SetSelectedPlayersValues();
@@ -143,6 +145,7 @@ class CharacterController2D : public Component {
   PlayerDustHandler* playerDustHandler = nullptr;
   bool firstEnableDone_ = false;
   bool onTileIce_ = false;
+  int jumpSounds_ = 0;
 };
 
 // What a stompable enemy offers the hero's feet; the enemy base implements it.
