@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSystem.hpp"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -140,6 +142,36 @@ class LeapContactFilter : public b2ContactFilter {
   PhysicsSystem& sys;
 };
 
+// One-way colliders: a contact that begins from below or from the side, or while the other body moves up
+// through, stays off until the two part; one that begins from above holds.
+class OneWayContacts : public b2ContactListener {
+ public:
+  void PreSolve(b2Contact* contact, const b2Manifold*) override {
+    const Collider2D* a = colliderOf(contact->GetFixtureA());
+    const Collider2D* b = colliderOf(contact->GetFixtureB());
+    const bool aOneWay = a && a->oneWay, bOneWay = b && b->oneWay;
+    if (aOneWay == bOneWay) return;
+    if (passing_.count(contact)) {
+      contact->SetEnabled(false);
+      return;
+    }
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    const b2Vec2 up = aOneWay ? wm.normal : -wm.normal;  // from the plank towards the other side
+    b2Body* plank = (aOneWay ? contact->GetFixtureA() : contact->GetFixtureB())->GetBody();
+    b2Body* other = (aOneWay ? contact->GetFixtureB() : contact->GetFixtureA())->GetBody();
+    const float rise = other->GetLinearVelocity().y - plank->GetLinearVelocity().y;
+    if (up.y < 0.5f || rise > 0.5f) {
+      passing_.insert(contact);
+      contact->SetEnabled(false);
+    }
+  }
+  void EndContact(b2Contact* contact) override { passing_.erase(contact); }
+
+ private:
+  std::unordered_set<const b2Contact*> passing_;
+};
+
 // ---------------- ShapeSink ----------------
 
 float ShapeSink::radiusScale() const {
@@ -186,6 +218,8 @@ PhysicsSystem::PhysicsSystem()
     : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), triggerTree_(std::make_unique<b2DynamicTree>()) {
   filter_ = std::make_unique<LeapContactFilter>(*this);
   world_->SetContactFilter(filter_.get());
+  oneWay_ = std::make_unique<OneWayContacts>();
+  world_->SetContactListener(oneWay_.get());
   debugDraw = std::getenv("LEAPLING_PHYSICS_DEBUG") != nullptr;
   ContentError err;
   if (auto settings = ContentCache::loadJson("settings/layers.json", &err)) loadLayerSettings(*settings);

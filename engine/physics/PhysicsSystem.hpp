@@ -152,6 +152,7 @@ class PhysicsSystem : public System {
 
   std::unique_ptr<b2World> world_;
   std::unique_ptr<class LeapContactFilter> filter_;
+  std::unique_ptr<class OneWayContacts> oneWay_;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<b2Fixture*> queryScratch_;
