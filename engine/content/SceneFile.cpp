@@ -95,6 +95,9 @@ struct BuildError {
 struct Scope {
   std::string file;
   std::vector<GameObject*> roots;
+  // A prefab's references start with its root's name in the prefab file, whatever the instance is called.
+  std::string prefabRootName;
+  GameObject* prefabRoot = nullptr;
   FieldContext ctx;
 };
 
@@ -113,6 +116,11 @@ class Builder {
     s->ctx.resolveObject = [s](const std::string& path) -> GameObject* {
       const size_t slash = path.find('/');
       const std::string first = path.substr(0, slash);
+      if (s->prefabRoot && first == s->prefabRootName && !s->prefabRoot->destroyed()) {
+        if (slash == std::string::npos) return s->prefabRoot;
+        Transform* t = s->prefabRoot->transform().find(path.substr(slash + 1));
+        return t ? &t->gameObject() : nullptr;
+      }
       for (GameObject* r : s->roots) {
         if (r->name() != first || r->destroyed()) continue;
         if (slash == std::string::npos) return r;
@@ -279,6 +287,9 @@ class Builder {
     if (!doc->is_object() || !doc->contains("root")) throw BuildError{path, "", "a prefab needs a \"root\" object"};
     Scope& inner = newScope(path);
     GameObject* o = build((*doc)["root"], parent, inner, "/root", depth + 1);
+    // The prefab's own references start at its root, also when the instance is nested or renamed.
+    inner.prefabRoot = o;
+    inner.prefabRootName = o->name();
     if (!parent) {
       scope.roots.push_back(o);
     }

@@ -29,6 +29,8 @@ class Collider2D : public Component {
   bool isTrigger = false;
   PhysicsMaterial2D material;
   float density = 1.0f;
+  // Solid only from above: bodies pass up and sideways through it and stand on its top (one-way planks).
+  bool oneWay = false;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -44,10 +46,12 @@ class Collider2D : public Component {
   void markDirty();
   // True while the collider takes part in the simulation.
   bool simulatedNow() const { return !fixtures_.empty(); }
+  // A number unique in its physics world (0 before it first joins one).
   uint32_t id() const { return id_; }
 
   // Adds the collider's shape pieces (in its object's space; the sink maps them to the body). Engine use.
   virtual void buildShapes(ShapeSink& sink) const = 0;
+  // Its Box2D fixtures while simulated. Engine use.
   const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
 
  protected:

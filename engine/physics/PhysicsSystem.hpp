@@ -41,24 +41,32 @@ class PhysicsSystem : public System {
   PhysicsSystem();
   ~PhysicsSystem() override;
 
+  // Syncs moved transforms into bodies, steps Box2D, writes bodies back, then delivers the step's contacts.
   void physicsStep(float dt) override;
+  // Ends the contacts of a freed object's colliders.
   void objectDestroyed(GameObject& o) override;
 
+  // The Box2D world (engine and benchmark use; never touch it from a contact callback's Box2D side).
   b2World& world() { return *world_; }
   Vec2 gravity() const;
+  // Sets gravity and wakes every body.
   void setGravity(Vec2 g);
-  bool queriesHitTriggers = true;
-  bool queriesStartInColliders = true;
+  bool queriesHitTriggers = true;       // see Physics2D
+  bool queriesStartInColliders = true;  // see Physics2D
   int velocityIterations = 8;
   int positionIterations = 3;
   // Draws collider outlines over the world (also on when LEAPLING_PHYSICS_DEBUG is set).
   bool debugDraw = false;
 
+  // See Physics2D::IgnoreLayerCollision.
   void ignoreLayerCollision(int a, int b, bool ignore);
   // See Physics2D::loadLayerCollisionSettings.
   int loadLayerSettings(const json& settings);
+  // True when layers a and b (0..31) do not meet.
   bool layersIgnored(int a, int b) const { return (ignoreMatrix_[static_cast<size_t>(a & 31)] >> (b & 31)) & 1u; }
+  // See Physics2D::IgnoreCollision.
   void ignoreCollision(Collider2D& a, Collider2D& b, bool ignore);
+  // True when this pair was told to ignore each other.
   bool collisionIgnored(const Collider2D& a, const Collider2D& b) const;
 
   // Applies pending body and collider changes (called before steps and queries).
@@ -66,25 +74,32 @@ class PhysicsSystem : public System {
   // Queries (see Physics2D).
   RaycastHit2D raycast(Vec2 origin, Vec2 dir, float distance, uint32_t mask);
   std::vector<RaycastHit2D> raycastAll(Vec2 origin, Vec2 dir, float distance, uint32_t mask);
+  // Colliders that contain a point (rays that start inside them report them first).
+  std::vector<Collider2D*> collidersAt(Vec2 point, uint32_t mask, bool firstOnly);
   std::vector<Collider2D*> overlapShape(const b2Shape& shape, uint32_t mask, bool firstOnly);
 
-  // Component hooks.
+  // Component hooks: a body or collider joins (built on the next flush) or leaves (at once).
   void addBody(Rigidbody2D& rb);
   void removeBody(Rigidbody2D& rb);
   void addCollider(Collider2D& c);
-  void removeCollider(Collider2D& c);
+  // Ends the collider's contacts (exits delivered at once unless `notify` is false) and drops its shapes.
+  void removeCollider(Collider2D& c, bool notify = true);
+  // The collider's shape or settings changed: rebuilt on the next flush.
   void colliderChanged(Collider2D& c);
+  // Type or simulation switch: applied now, or after the dispatch when one is running.
   void bodyChanged(Rigidbody2D& rb);
   // Gives a dynamic body its set mass (Box2D would take it from the shapes' areas).
   void updateMass(Rigidbody2D& rb);
 
   // Steps run so far.
   uint64_t steps() const { return steps_; }
+  // Overlapping trigger pairs and touching solid pairs after the last step.
   size_t triggerPairCount() const { return triggerPairs_.size(); }
   size_t contactPairCount() const { return contactPairs_.size(); }
 
   // Filter used by Box2D (engine use).
   bool shouldCollide(b2Fixture* a, b2Fixture* b) const;
+  // True while contact callbacks are being delivered.
   bool dispatching() const { return dispatching_; }
 
  private:
@@ -137,6 +152,7 @@ class PhysicsSystem : public System {
 
   std::unique_ptr<b2World> world_;
   std::unique_ptr<class LeapContactFilter> filter_;
+  std::unique_ptr<class OneWayContacts> oneWay_;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<b2Fixture*> queryScratch_;

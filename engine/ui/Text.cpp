@@ -60,9 +60,10 @@ struct State {
     textures.clear();
   }
 };
+// Never destroyed: fonts must not be closed after SDL_ttf has shut down at exit.
 State& st() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 constexpr size_t kMaxTextures = 512;
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/core/SoundManager.hpp"
+#include "game/play/CharacterController2D.hpp"
 #include "game/play/HealthManager.hpp"
 #include "game/play/PlaySeams.hpp"
 #include "game/play/SpawnEffects.hpp"
@@ -116,8 +117,7 @@ void Player::SpawnPlayer() {
 }
 
 void Player::EnablePlayersNecessaryComponents() {
-  for (auto& c : gameObject().components())
-    if (std::string_view(c->typeName()) == "CharacterController2D") c->setEnabled(true);
+  if (auto* controller = GetComponent<CharacterController2D>()) controller->setEnabled(true);
   if (spriteRenderer) spriteRenderer->setEnabled(true);
   if (weaponController) weaponController->setEnabled(true);
 }

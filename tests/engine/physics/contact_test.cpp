@@ -275,6 +275,21 @@ TEST_F(Triggers, DestroyedSideHearsItsOwnExitBeforeItGoes) {
   EXPECT_EQ(log(zone).count("TX", "Hero"), 1);
 }
 
+TEST_F(Triggers, DestroyingOnlyTheColliderExitsAndTheObjectStays) {
+  GameObject* zone = staticBox("Zone", {0, 0}, {2, 2}, true);
+  GameObject* hero = kinematicBox("Hero", {0.5f, 0});
+  steps(1);
+  ASSERT_EQ(log(hero).count("TE", "Zone"), 1);
+  Destroy(zone->GetComponent<BoxCollider2D>());
+  steps(1);
+  EXPECT_EQ(log(hero).count("TX", "Zone"), 1);
+  EXPECT_EQ(log(zone).count("TX", "Hero"), 1);
+  EXPECT_EQ(zone->GetComponent<BoxCollider2D>(), nullptr);
+  steps(2);
+  EXPECT_EQ(log(hero).count("TE"), 1);
+  EXPECT_EQ(Physics2D::OverlapCircle({0, 0.9f}, 0.05f), nullptr);
+}
+
 TEST_F(Triggers, ChildTriggerOfABodyDoesNotMeetItsOwnBody) {
   GameObject* hero = kinematicBox("Hero", {0, 0});
   GameObject* feet = w.createObject("Feet", &hero->transform());

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.hpp"
 #include "game/core/CurrentScene.hpp"
+#include "game/core/ScenesManager.hpp"
 #include "game/core/VolumeScale.hpp"
 #include "tests/game/core/SoundTestSupport.hpp"
 
@@ -60,7 +61,7 @@ TEST_F(Music, SongChoiceFollowsTheSceneState) {
     const std::string before = playing(*m);
     render(0.5);  // the song moves on, so a restart shows as a rewind
     draws = {r.draw};
-    onSceneStateSwitched(r.scene);
+    ScenesManager::Instance().SwitchScene(r.scene);
     EXPECT_TRUE(m->audioSource->isPlaying());
     if (*r.song) {
       EXPECT_EQ(playing(*m), r.song);
@@ -74,19 +75,19 @@ TEST_F(Music, SongChoiceFollowsTheSceneState) {
 
 TEST_F(Music, HurryPitchStaysWithinTheLevelAndIsResetByTheNextSceneState) {
   MusicManager* m = makeMusic({menuA}, {gameA});
-  onSceneStateSwitched(CurrentScene::InGame);
+  ScenesManager::Instance().SwitchScene(CurrentScene::InGame);
   m->SetSpeed(1.08f);
   render(1.0);
   EXPECT_NEAR(m->audioSource->time(), 1.08f, 0.01f);
   m->ResumeMusic();  // a new song within the level keeps the hurry
   EXPECT_FLOAT_EQ(m->audioSource->pitch, 1.08f);
-  onSceneStateSwitched(CurrentScene::Loading);
-  onSceneStateSwitched(CurrentScene::LevelSelection);
+  ScenesManager::Instance().SwitchScene(CurrentScene::Loading);
+  ScenesManager::Instance().SwitchScene(CurrentScene::LevelSelection);
   EXPECT_FLOAT_EQ(m->audioSource->pitch, 1.08f);
 
   for (CurrentScene next : {CurrentScene::Menu, CurrentScene::InGame}) {
     m->SetSpeed(1.08f);
-    onSceneStateSwitched(next);
+    ScenesManager::Instance().SwitchScene(next);
     EXPECT_FLOAT_EQ(m->audioSource->pitch, 1.0f);
     render(1.0);
     EXPECT_NEAR(m->audioSource->time(), 1.0f, 0.01f);
@@ -130,7 +131,7 @@ TEST_F(Music, PlaylistWithoutAPlayableSongLogsOnceAndDoesNotRetry) {
     freshWorld();
     MusicManager* m = makeMusic({menuA}, c.game);
     Log::resetCounts();
-    onSceneStateSwitched(CurrentScene::InGame);
+    ScenesManager::Instance().SwitchScene(CurrentScene::InGame);
     EXPECT_EQ(Log::errorCount(), 1);
     EXPECT_TRUE(m->songFailed());
     EXPECT_FALSE(m->audioSource->isPlaying());
@@ -140,7 +141,7 @@ TEST_F(Music, PlaylistWithoutAPlayableSongLogsOnceAndDoesNotRetry) {
     EXPECT_EQ(drawCount, drawsBefore);
     EXPECT_FALSE(m->audioSource->isPlaying());
 
-    onSceneStateSwitched(CurrentScene::Menu);  // a good playlist plays again
+    ScenesManager::Instance().SwitchScene(CurrentScene::Menu);  // a good playlist plays again
     EXPECT_FALSE(m->songFailed());
     EXPECT_EQ(playing(*m), "menu_a");
     EXPECT_TRUE(m->audioSource->isPlaying());

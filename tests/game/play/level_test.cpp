@@ -80,6 +80,7 @@ TEST_F(ShippedLevel, HeroAppearsAtTheStartWithTheHudAndTheCameraInsideTheLevel) 
   ASSERT_NE(cam, nullptr);
   EXPECT_GE(cam->transform().position().x, 10 - 0.3f) << "the level's left edge stays on screen";
 
+  run(90);  // the loader's opening star transition has cleared the screen by now
   const std::string shot = (std::filesystem::path(::testing::TempDir()) / "level_1_1_hud.png").string();
   ASSERT_TRUE(g->screenshot(shot));
   // The bar is full: its fill colour from its left end to its right end (the HUD is drawn at a third of 1080p).

@@ -1,11 +1,14 @@
-// The music side of a scene switch, until the scene manager owns the switch itself.
-#include "game/core/CurrentScene.hpp"
+#include "game/core/ScenesManager.hpp"
+
 #include "game/core/MusicManager.hpp"
 
 namespace leap {
 
-void onSceneStateSwitched(CurrentScene scene) {
-  switch (scene) {
+void ScenesManager::OnInitialize() { Time::setTargetFrameRate(300); }
+
+void ScenesManager::SwitchScene(CurrentScene value) {
+  currentScene = value;
+  switch (value) {
     case CurrentScene::InGame:
       MusicManager::Instance().SetIsInMenu(false);
       break;
@@ -16,6 +19,11 @@ void onSceneStateSwitched(CurrentScene scene) {
     case CurrentScene::Loading:
       break;
   }
+}
+
+LEAP_REGISTER(ScenesManager) {
+  ScenesManager::registerBaseFields(r);
+  r.field("currentScene", &ScenesManager::currentScene);
 }
 
 }  // namespace leap
