@@ -583,6 +583,22 @@ Vec2 objectAnchor(const TiledMap& map, const TiledObject& o) {
 
 json vec(Vec2 v) { return json::array({v.x, v.y}); }
 
+// True when the type has a "size" field that reads a pair of numbers (a Vec2), tried on a scratch component.
+bool acceptsSize(const std::string& type, const json& size) {
+  const auto* reader = Registry::get().findField(type, "size");
+  if (!reader) return false;
+  std::unique_ptr<Component> scratch = Registry::get().create(type);
+  if (!scratch) return false;
+  FieldContext ctx;
+  ctx.resolveObject = [](const std::string&) -> GameObject* { return nullptr; };
+  try {
+    (*reader)(*scratch, size, ctx);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return ctx.deferred.empty();
+}
+
 struct LevelDoc {
   json doc = {{"objects", json::array()}};
   std::vector<std::string> labels;  // what each entry of doc["objects"] is, for errors
@@ -626,6 +642,16 @@ void addObject(const TiledMap& map, const TiledObject& o, const std::string& lay
       }
     }
     overrides[key][field] = value;
+  }
+  // A rectangle's size reaches the first root component with a two-number "size" field (a trigger box under a
+  // pit), unless a property sets that size itself.
+  if (!o.point && !o.ellipse && !o.gid && o.polyline.empty() && o.polygon.empty() && o.width > 0 && o.height > 0) {
+    const json size = vec(map.sizeToWorld({o.width, o.height}));
+    for (const std::string& t : rootTypes) {
+      if (!acceptsSize(t, size)) continue;
+      if (!overrides.contains(t) || !overrides[t].contains("size")) overrides[t]["size"] = size;
+      break;
+    }
   }
   const std::vector<Vec2>& path = o.polyline.empty() ? o.polygon : o.polyline;
   if (!path.empty()) {

@@ -45,6 +45,18 @@ class TiledBadge : public Component {
 };
 LEAP_REGISTER(TiledBadge) { r.field("label", &TiledBadge::label); }
 
+// A trigger area sized by its rectangle; TiledSizeName has a "size" that is no pair of numbers and is passed over.
+class TiledSizeName : public Component {
+  LEAP_COMPONENT(TiledSizeName)
+  std::string size = "none";
+};
+LEAP_REGISTER(TiledSizeName) { r.field("size", &TiledSizeName::size); }
+class TiledArea : public Component {
+  LEAP_COMPONENT(TiledArea)
+  Vec2 size{1, 1};
+};
+LEAP_REGISTER(TiledArea) { r.field("size", &TiledArea::size); }
+
 namespace {
 
 std::string base64(const std::string& bytes) {
@@ -433,6 +445,36 @@ TEST_F(TiledTest, AreasSitAtTheirCentreAndLevelInfoWithoutAFrame) {
   ASSERT_NE(level, nullptr);
   EXPECT_EQ(level->GetComponent<LevelMapInfo>()->world, 4);
   EXPECT_EQ(level->GetComponent<LevelMapInfo>()->mapPath, "levels/Test.tmj");
+}
+
+TEST_F(TiledTest, RectanglesSizeTheFirstRootComponentWithATwoNumberSize) {
+  write("prefabs/Pit.json", json{{"root", {{"name", "Pit"},
+                                           {"components", json::array({{{"type", "TiledSizeName"}}, {{"type", "TiledArea"}}})}}}}
+                                .dump());
+  json doc = baseMap();
+  doc["layers"].push_back(objectLayer(json::array({
+      {{"id", 1}, {"name", "Wide"}, {"class", "Pit"}, {"x", 16}, {"y", 0}, {"width", 48}, {"height", 32}},
+      {{"id", 2}, {"name", "Set"}, {"class", "Pit"}, {"x", 0}, {"y", 0}, {"width", 48}, {"height", 32},
+       {"properties", json::array({prop("TiledArea.size", "string", "ignored")})}},
+      {{"id", 3}, {"name", "Dot"}, {"class", "Pit"}, {"x", 8}, {"y", 8}, {"point", true}},
+      {{"id", 4}, {"name", "Walker"}, {"class", "Walker"}, {"x", 0}, {"y", 0}, {"width", 16}, {"height", 16}},
+  })));
+  World w;
+  ContentError err;
+  // The string property above cannot be a size: the map is refused, naming it, rather than silently resized.
+  EXPECT_FALSE(build(w, doc, err));
+  EXPECT_NE(err.message().find("Set"), std::string::npos) << err.message();
+
+  doc["layers"].back()["objects"].erase(1);
+  World w2;
+  ASSERT_TRUE(build(w2, doc, err)) << err.message();
+  GameObject* wide = root("Wide");
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(wide->GetComponent<TiledArea>()->size, (Vec2{3, 2}));  // 48 x 32 pixels in 16-pixel tiles
+  EXPECT_EQ(wide->GetComponent<TiledSizeName>()->size, "none");    // not a pair of numbers: left alone
+  EXPECT_EQ(wide->transform().position(), (Vec3{2.5f, 1, 0}));      // still placed at its centre
+  EXPECT_EQ(root("Dot")->GetComponent<TiledArea>()->size, (Vec2{1, 1}));  // a point has no size
+  EXPECT_NE(root("Walker"), nullptr);                                     // prefabs without a size still build
 }
 
 TEST_F(TiledTest, BuildListEntriesMayBeMaps) {

@@ -59,11 +59,13 @@ class HeroWorld : public ::testing::Test {
     if (kind != "plain") g->AddComponent<TileGround>()->kind = kind;
     return g;
   }
-  // The game's hero prefab with its feet at `feet`.
+  // The game's hero prefab with its feet at `feet`, its controller switched on as the appear effect does.
   CharacterController2D* spawnHero(Vec2 feet) {
     GameObject* h = Instantiate("Hero", Vec3{feet.x, feet.y, 0});
     EXPECT_NE(h, nullptr);
-    return h ? h->GetComponent<CharacterController2D>() : nullptr;
+    auto* controller = h ? h->GetComponent<CharacterController2D>() : nullptr;
+    if (controller) controller->setEnabled(true);
+    return controller;
   }
   // Frames at 50 a second, so every frame has exactly one physics step.
   void frames(int n) {
