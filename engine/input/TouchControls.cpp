@@ -21,8 +21,13 @@ const TouchControls::Button* TouchControls::hit(Vec2 p) const {
 
 bool TouchControls::shownPressed(Action a) const {
   for (size_t i = 0; i < buttons_.size(); ++i)
-    if (buttons_[i].action == a) return held_[i];
+    if (buttons_[i].action == a) return held_[i] || shown_[i];
   return false;
+}
+
+void TouchControls::showPressed(Action a, bool shown) {
+  for (size_t i = 0; i < buttons_.size(); ++i)
+    if (buttons_[i].action == a) shown_[i] = shown;
 }
 
 void TouchControls::input() {
@@ -48,7 +53,7 @@ void TouchControls::draw(Graphics& g) {
   if (!Input::touchControlsEnabled()) return;
   for (size_t i = 0; i < buttons_.size(); ++i) {
     const Button& b = buttons_[i];
-    const Color fill = held_[i] ? Color{1, 1, 1, 0.45f} : Color{1, 1, 1, 0.22f};
+    const Color fill = (held_[i] || shown_[i]) ? Color{1, 1, 1, 0.45f} : Color{1, 1, 1, 0.22f};
     g.fillRect(b.x - b.size / 2, b.y - b.size / 2, b.size, b.size, fill);
     g.drawRect(b.x - b.size / 2, b.y - b.size / 2, b.size, b.size, Color{1, 1, 1, 0.7f});
     // A simple glyph: arrows for the directions, a bar for jump, a dot for fire.

@@ -26,11 +26,15 @@ class TouchControls : public System {
   const Button* hit(Vec2 p) const;
   // Whether the button shows as pressed (the controller shows the pressed look while a direction is held).
   bool shownPressed(Action a) const;
+  // Shows (or stops showing) a button as pressed whatever the pointer does (a direction held on a keyboard or
+  // controller while the buttons are on screen).
+  void showPressed(Action a, bool shown);
 
  private:
   std::array<Button, 4> buttons_{{{Action::Left, 0, 0, 0}, {Action::Right, 0, 0, 0}, {Action::Jump, 0, 0, 0},
                                   {Action::Fire, 0, 0, 0}}};
   std::array<bool, 4> held_{};
+  std::array<bool, 4> shown_{};
   bool pointerDown_ = false;
   bool drawHooked_ = false;
 };

@@ -13,7 +13,7 @@
 namespace leap {
 
 Collider2D::Collider2D(const Collider2D& o)
-    : Component(o), offset(o.offset), isTrigger(o.isTrigger), material(o.material), density(o.density) {}
+    : Component(o), offset(o.offset), isTrigger(o.isTrigger), material(o.material), density(o.density), oneWay(o.oneWay) {}
 
 Collider2D::~Collider2D() {
   if (system_) system_->removeCollider(*this, false);
@@ -137,6 +137,7 @@ void describeCollider(TypeBuilder<Collider2D>& r) {
   r.field("isTrigger", &Collider2D::isTrigger);
   r.field("material", &Collider2D::material);
   r.field("density", &Collider2D::density);
+  r.field("oneWay", &Collider2D::oneWay);
   r.field("friction", std::function<void(Collider2D&, const json&, FieldContext&)>(
                           [](Collider2D& c, const json& j, FieldContext& ctx) {
                             FieldCodec<float>::read(j, c.material.friction, ctx);

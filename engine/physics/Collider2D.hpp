@@ -29,6 +29,8 @@ class Collider2D : public Component {
   bool isTrigger = false;
   PhysicsMaterial2D material;
   float density = 1.0f;
+  // Solid only from above: bodies pass up and sideways through it and stand on its top (one-way planks).
+  bool oneWay = false;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSystem.hpp"
 
+#include <unordered_set>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -140,6 +142,36 @@ class LeapContactFilter : public b2ContactFilter {
   PhysicsSystem& sys;
 };
 
+// One-way colliders: a contact that begins from below or from the side, or while the other body moves up
+// through, stays off until the two part; one that begins from above holds.
+class OneWayContacts : public b2ContactListener {
+ public:
+  void PreSolve(b2Contact* contact, const b2Manifold*) override {
+    const Collider2D* a = colliderOf(contact->GetFixtureA());
+    const Collider2D* b = colliderOf(contact->GetFixtureB());
+    const bool aOneWay = a && a->oneWay, bOneWay = b && b->oneWay;
+    if (aOneWay == bOneWay) return;
+    if (passing_.count(contact)) {
+      contact->SetEnabled(false);
+      return;
+    }
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    const b2Vec2 up = aOneWay ? wm.normal : -wm.normal;  // from the plank towards the other side
+    b2Body* plank = (aOneWay ? contact->GetFixtureA() : contact->GetFixtureB())->GetBody();
+    b2Body* other = (aOneWay ? contact->GetFixtureB() : contact->GetFixtureA())->GetBody();
+    const float rise = other->GetLinearVelocity().y - plank->GetLinearVelocity().y;
+    if (up.y < 0.5f || rise > 0.5f) {
+      passing_.insert(contact);
+      contact->SetEnabled(false);
+    }
+  }
+  void EndContact(b2Contact* contact) override { passing_.erase(contact); }
+
+ private:
+  std::unordered_set<const b2Contact*> passing_;
+};
+
 // ---------------- ShapeSink ----------------
 
 float ShapeSink::radiusScale() const {
@@ -186,6 +218,8 @@ PhysicsSystem::PhysicsSystem()
     : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), triggerTree_(std::make_unique<b2DynamicTree>()) {
   filter_ = std::make_unique<LeapContactFilter>(*this);
   world_->SetContactFilter(filter_.get());
+  oneWay_ = std::make_unique<OneWayContacts>();
+  world_->SetContactListener(oneWay_.get());
   debugDraw = std::getenv("LEAPLING_PHYSICS_DEBUG") != nullptr;
   ContentError err;
   if (auto settings = ContentCache::loadJson("settings/layers.json", &err)) loadLayerSettings(*settings);
@@ -968,21 +1002,30 @@ class RayCollect : public b2RayCastCallback {
 };
 }  // namespace
 
+std::vector<Collider2D*> PhysicsSystem::collidersAt(Vec2 point, uint32_t mask, bool firstOnly) {
+  std::vector<b2Fixture*> found;
+  QueryCollect q;
+  q.out = &found;
+  b2AABB box;
+  box.lowerBound = toB2(point) - b2Vec2(1e-4f, 1e-4f);
+  box.upperBound = toB2(point) + b2Vec2(1e-4f, 1e-4f);
+  world_->QueryAABB(&q, box);
+  std::vector<Collider2D*> out;
+  for (b2Fixture* f : found) {
+    Collider2D* c = colliderOf(f);
+    if (!passes(c, mask, queriesHitTriggers) || !f->TestPoint(toB2(point))) continue;
+    out.push_back(c);
+    if (firstOnly) break;
+  }
+  return out;
+}
+
 std::vector<RaycastHit2D> PhysicsSystem::raycastAll(Vec2 origin, Vec2 dir, float distance, uint32_t mask) {
   flush();
   std::vector<RaycastHit2D> out;
   const Vec2 d = dir.normalized();
   if (queriesStartInColliders) {
-    std::vector<b2Fixture*> found;
-    QueryCollect q;
-    q.out = &found;
-    b2AABB box;
-    box.lowerBound = toB2(origin) - b2Vec2(1e-4f, 1e-4f);
-    box.upperBound = toB2(origin) + b2Vec2(1e-4f, 1e-4f);
-    world_->QueryAABB(&q, box);
-    for (b2Fixture* f : found) {
-      Collider2D* c = colliderOf(f);
-      if (!passes(c, mask, queriesHitTriggers) || !f->TestPoint(toB2(origin))) continue;
+    for (Collider2D* c : collidersAt(origin, mask, false)) {
       if (std::any_of(out.begin(), out.end(), [&](const RaycastHit2D& h) { return h.collider == c; })) continue;
       RaycastHit2D h;
       h.collider = c;
@@ -1011,22 +1054,13 @@ RaycastHit2D PhysicsSystem::raycast(Vec2 origin, Vec2 dir, float distance, uint3
   flush();
   const Vec2 d = dir.normalized();
   if (queriesStartInColliders) {
-    std::vector<b2Fixture*> found;
-    QueryCollect q;
-    q.out = &found;
-    b2AABB box;
-    box.lowerBound = toB2(origin) - b2Vec2(1e-4f, 1e-4f);
-    box.upperBound = toB2(origin) + b2Vec2(1e-4f, 1e-4f);
-    world_->QueryAABB(&q, box);
-    for (b2Fixture* f : found) {
-      Collider2D* c = colliderOf(f);
-      if (passes(c, mask, queriesHitTriggers) && f->TestPoint(toB2(origin))) {
-        RaycastHit2D h;
-        h.collider = c;
-        h.point = origin;
-        h.normal = -d;
-        return h;
-      }
+    const std::vector<Collider2D*> inside = collidersAt(origin, mask, true);
+    if (!inside.empty()) {
+      RaycastHit2D h;
+      h.collider = inside.front();
+      h.point = origin;
+      h.normal = -d;
+      return h;
     }
   }
   if (d.sqrLength() == 0 || !(distance > 0)) return {};

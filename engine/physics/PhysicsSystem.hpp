@@ -74,6 +74,8 @@ class PhysicsSystem : public System {
   // Queries (see Physics2D).
   RaycastHit2D raycast(Vec2 origin, Vec2 dir, float distance, uint32_t mask);
   std::vector<RaycastHit2D> raycastAll(Vec2 origin, Vec2 dir, float distance, uint32_t mask);
+  // Colliders that contain a point (rays that start inside them report them first).
+  std::vector<Collider2D*> collidersAt(Vec2 point, uint32_t mask, bool firstOnly);
   std::vector<Collider2D*> overlapShape(const b2Shape& shape, uint32_t mask, bool firstOnly);
 
   // Component hooks: a body or collider joins (built on the next flush) or leaves (at once).
@@ -150,6 +152,7 @@ class PhysicsSystem : public System {
 
   std::unique_ptr<b2World> world_;
   std::unique_ptr<class LeapContactFilter> filter_;
+  std::unique_ptr<class OneWayContacts> oneWay_;
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<b2Fixture*> queryScratch_;

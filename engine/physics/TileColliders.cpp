@@ -46,6 +46,7 @@ void TileColliders::Awake() {
     });
     for (const IntRect& r : rects) {
       auto* box = holder->AddComponent<BoxCollider2D>();
+      box->oneWay = kind == "one_way";
       // Rows count down from the layer's top; the world counts up from its bottom.
       box->offset = {d->offset.x + r.x + r.w * 0.5f,
                      d->offset.y + static_cast<float>(d->height) - r.y - r.h * 0.5f};

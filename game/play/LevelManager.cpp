@@ -37,6 +37,8 @@ void LevelManager::Start() {
   // Every entry costs a heart; finishing gives it back. Whoever sends the player here checked for hearts.
   PlayerPrefsHandler& prefs = PlayerPrefsHandler::Instance();
   prefs.SetHearts(prefs.GetHearts() - 1);
+  // The HUD read the hearts before the fee was taken.
+  if (HealthManager* h = healthManager.get()) h->UpdateHeartsText();
 }
 
 void LevelManager::StartGame() {

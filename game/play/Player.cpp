@@ -8,6 +8,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/core/SoundManager.hpp"
+#include "game/play/CharacterController2D.hpp"
 #include "game/play/HealthManager.hpp"
 #include "game/play/PlaySeams.hpp"
 #include "game/play/SpawnEffects.hpp"
@@ -59,6 +60,9 @@ const HeroUpgradeData& Player::upgradeData(Hero hero) const {
 }
 
 void Player::Awake() {
+  // A level places the hero by its own name, so the prefab's effect is found as the child "Appear".
+  if (!appearEffect)
+    if (Transform* t = transform().find("Appear")) appearEffect = Ref<GameObject>(&t->gameObject());
   if (!animator) animator = Ref<Animator>(gameObject().GetComponentInChildren<Animator>(true));
   if (!spriteRenderer) spriteRenderer = Ref<SpriteRenderer>(gameObject().GetComponentInChildren<SpriteRenderer>(true));
   // Tables set by hand (tests) stay; empty ones come from the game's content.
@@ -113,8 +117,7 @@ void Player::SpawnPlayer() {
 }
 
 void Player::EnablePlayersNecessaryComponents() {
-  for (auto& c : gameObject().components())
-    if (std::string_view(c->typeName()) == "CharacterController2D") c->setEnabled(true);
+  if (auto* controller = GetComponent<CharacterController2D>()) controller->setEnabled(true);
   if (spriteRenderer) spriteRenderer->setEnabled(true);
   if (weaponController) weaponController->setEnabled(true);
 }

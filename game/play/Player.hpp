@@ -20,7 +20,7 @@ class Player : public Component {
   LEAP_COMPONENT(Player)
  public:
   Prefab collectedEffect;       // the burst shown when a health item is taken
-  Ref<GameObject> appearEffect;  // activated to spawn the hero
+  Ref<GameObject> appearEffect;  // activated to spawn the hero; none: the child "Appear"
   AudioClipRef healItemActivatedSound;
   AnimatorControllerRef maskDudeAnimator, ninjaFrogAnimator, pinkManAnimator, virtualGuyAnimator;
   SpriteRef maskDudeIdle0Sprite, ninjaFrogIdle0Sprite, pinkManIdle0Sprite, virtualGuyIdle0Sprite;

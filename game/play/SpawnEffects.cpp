@@ -7,6 +7,7 @@
 #include "game/core/SoundManager.hpp"
 #include "game/play/CameraShake.hpp"
 #include "game/play/Player.hpp"
+#include "game/play/PlayerEvents.hpp"
 
 namespace leap {
 
@@ -27,7 +28,22 @@ LEAP_REGISTER(KillZone) {}
 LEAP_REGISTER(HealthItem) { r.field("healtAmount", &HealthItem::healtAmount); }
 
 void StartPoint::Awake() {
+  if (!confetti)
+    if (Transform* t = transform().find("Confetti")) confetti = Ref<GameObject>(&t->gameObject());
   if (!animator) animator = Ref<Animator>(gameObject().GetComponentInChildren<Animator>(true));
+}
+
+// The controller announces the hero's first move of the scene; the marker of this level answers it.
+void StartPoint::Start() {
+  const auto token = lifeToken();
+  firstMove_ = PlayerEvents::onFirstMovement().subscribe([this, token] {
+    if (token->alive) PlayerMoved();
+  });
+}
+
+void StartPoint::OnDestroy() {
+  if (firstMove_) PlayerEvents::onFirstMovement().unsubscribe(firstMove_);
+  firstMove_ = 0;
 }
 
 void StartPoint::PlayerMoved() {

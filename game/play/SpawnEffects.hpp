@@ -2,6 +2,7 @@
 // The level's start marker, the hero's appear and disappear animations, short-lived effects and kill zones.
 #include "engine/audio/AudioSource.hpp"
 #include "engine/core/Component.hpp"
+#include "engine/core/Event.hpp"
 #include "engine/core/Ref.hpp"
 #include "engine/render/Animator.hpp"
 
@@ -15,13 +16,18 @@ class StartPoint : public Component {
   LEAP_COMPONENT(StartPoint)
  public:
   Ref<CameraShake> cameraShake;  // none: the level's CameraShake
-  Ref<GameObject> confetti;      // inactive until the first move
+  Ref<GameObject> confetti;      // inactive until the first move; none: the child "Confetti"
   AudioClipRef confettiSound;
   Ref<Animator> animator;        // the marker's, looked up at creation
 
   void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
   // The hero's first move: the flag waves, the camera shakes, confetti and its sound with effects on.
   void PlayerMoved();
+
+ private:
+  SubscriptionId firstMove_ = 0;
 };
 
 // On the appear animation: its last frame hands the hero over to the player.

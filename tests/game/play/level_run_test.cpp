@@ -46,6 +46,7 @@ TEST_F(LevelRun, OpensWithItsBannerAndTheClockRunsAfterTheOpening) {
   EXPECT_EQ(info->GetWorldNr(), 0);
   EXPECT_EQ(info->GetLevelNr(), 0);
   EXPECT_EQ(hearts(), 4);  // the entry fee of a fresh save's five
+  EXPECT_EQ(find("Hearts")->GetComponent<Text>()->text, "4") << "the HUD shows what is left after the fee";
   GameObject* banner = find("OpeningPanel");
   ASSERT_NE(banner, nullptr);
   EXPECT_TRUE(banner->activeSelf());
