@@ -182,6 +182,18 @@ def fx_pause():
     return lowpass(arpeggio([81, 76], 0.08, 0.14, duty=0.5, vol=0.5), 0.5)
 
 
+def fx_clock_alarm():
+    """Three quick high beeps: the hurry-up when a minute is left."""
+    s = []
+    for i in range(3):
+        add(s, tone(0.07, note_hz(88), square, 0.5, 0.5, release=0.03), at=i * 0.12)
+    return lowpass(s, 0.5)
+
+
+def fx_time_added():
+    return lowpass(arpeggio([76, 83, 88], 0.06, 0.16, duty=0.25, vol=0.5), 0.5)
+
+
 def fx_win():
     s = arpeggio([72, 76, 79], 0.12, 0.2, duty=0.5, vol=0.45)
     add(s, tone(0.8, note_hz(84), square, 0.25, 0.45, release=0.5, vibrato=0.01), at=0.36)
@@ -203,7 +215,7 @@ def fx_lose():
 
 EFFECTS = {"jump": fx_jump, "land": fx_land, "footstep": fx_footstep, "hit": fx_hit, "death": fx_death,
            "coin": fx_coin, "diamond": fx_diamond, "star": fx_star, "button": fx_button, "pause": fx_pause,
-           "win": fx_win, "lose": fx_lose}
+           "win": fx_win, "lose": fx_lose, "clock_alarm": fx_clock_alarm, "time_added": fx_time_added}
 
 
 # -------------------------------------------------------------------------------------------------- music

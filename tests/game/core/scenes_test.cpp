@@ -6,6 +6,7 @@
 
 #include "engine/content/SceneFile.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/ui/Widgets.hpp"
 #include "game/core/FPSDisplay.hpp"
 #include "game/core/LevelLoader.hpp"
 #include "game/core/SceneShortcut.hpp"
@@ -324,9 +325,14 @@ TEST_F(Loading, StartSceneJumpsIntoTheFirstLevelAndBackReturns) {
   EXPECT_TRUE(level.crossfade && level.transition && level.star && level.transition2);
   EXPECT_EQ(level.gameObject().transform().parent()->gameObject().name(), "LevelFrame");
 
+  // Back pauses the level; its quit button leaves for the first scene while there is no menu.
   Input::feed(Action::Back, true);
   frames(1);
   Input::feed(Action::Back, false);
+  GameObject* quit = world->find("QuitButton");
+  ASSERT_NE(quit, nullptr);
+  EXPECT_TRUE(quit->activeInHierarchy());
+  quit->GetComponent<Button>()->click();
   ASSERT_GT(untilLoaded(), 0);
   frames(1);
   EXPECT_EQ(world->activeScene()->buildIndex(), 0);

@@ -62,6 +62,8 @@ TEST_F(ShippedLevel, HeroAppearsAtTheStartWithTheHudAndTheCameraInsideTheLevel) 
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(player->spriteRenderer);
   EXPECT_FALSE(player->spriteRenderer->enabled()) << "hidden until the appear animation ends";
+  run(120);  // the opening banner: the hero appears when it lifts
+  EXPECT_FALSE(player->spriteRenderer->enabled());
   run(10);
   ASSERT_TRUE(player->appearEffect);
   EXPECT_TRUE(player->appearEffect->activeSelf());
@@ -80,7 +82,7 @@ TEST_F(ShippedLevel, HeroAppearsAtTheStartWithTheHudAndTheCameraInsideTheLevel) 
   ASSERT_NE(cam, nullptr);
   EXPECT_GE(cam->transform().position().x, 10 - 0.3f) << "the level's left edge stays on screen";
 
-  run(90);  // the loader's opening star transition has cleared the screen by now
+  run(150);  // the star transition and the banner's black bars have cleared the screen by now
   const std::string shot = (std::filesystem::path(::testing::TempDir()) / "level_1_1_hud.png").string();
   ASSERT_TRUE(g->screenshot(shot));
   // The bar is full: its fill colour from its left end to its right end (the HUD is drawn at a third of 1080p).

@@ -1,0 +1,34 @@
+// The run report's "level" section, so scripted runs can check the clock and the pause state.
+#include <nlohmann/json.hpp>
+
+#include "engine/app/App.hpp"
+#include "engine/app/Report.hpp"
+#include "game/core/PlayerPrefsHandler.hpp"
+#include "game/play/LevelManager.hpp"
+#include "game/play/PauseManager.hpp"
+#include "game/play/TimeManager.hpp"
+
+namespace leap {
+namespace {
+
+nlohmann::json levelSection() {
+  if (!World::hasCurrent()) return nullptr;
+  World& w = World::current();
+  const TimeManager* clock = w.findObjectOfType<TimeManager>(true);
+  const PauseManager* pause = w.findObjectOfType<PauseManager>(true);
+  if (!clock && !pause && !w.findObjectOfType<LevelManager>(true)) return nullptr;  // not in a level
+  nlohmann::json out = nlohmann::json::object();
+  out["time_left"] = clock ? nlohmann::json(clock->GetTime()) : nlohmann::json(nullptr);
+  out["clock_label"] = clock && clock->timeText ? nlohmann::json(clock->timeText->text) : nlohmann::json(nullptr);
+  out["hurrying"] = clock && clock->hurrying();
+  out["paused"] = pause && pause->gamePaused;
+  out["time_scale"] = w.time().timeScale;
+  out["hearts"] = PlayerPrefsHandler::Instance().GetHearts();
+  return out;
+}
+
+const bool installed = (App::addStartupHook([](World&, const AppOptions&) { Report::addSection("level", levelSection); }),
+                        true);
+
+}  // namespace
+}  // namespace leap

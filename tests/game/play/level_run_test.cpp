@@ -1,0 +1,137 @@
+// The real first level from its map and the level frame: the banner, the clock after the opening, the entry
+// fee, and the pause panel's buttons leaving the level once however often they are tapped.
+#include "engine/content/SceneFile.hpp"
+#include "engine/ui/Widgets.hpp"
+#include "game/play/LevelInformation.hpp"
+#include "game/play/LevelManager.hpp"
+#include "game/play/OpeningManager.hpp"
+#include "game/play/PauseManager.hpp"
+#include "game/play/TimeManager.hpp"
+#include "tests/game/play/FlowTestSupport.hpp"
+
+namespace leap {
+namespace {
+
+class LevelRun : public flowtest::FlowWorld {
+ public:
+  int loads = 0;
+
+  void SetUp() override {
+    FlowWorld::SetUp();
+    ASSERT_TRUE(installContent(*world));
+    world->sceneLoaded.subscribe([this](Scene&) { ++loads; });
+    const int index = world->buildIndexOf("Level_1_1");
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(world->loadSceneNow(index));
+    frames(1);
+    loads = 0;
+  }
+  std::string scene() const { return world->activeScene() ? world->activeScene()->name() : ""; }
+  GameObject* find(const std::string& name) const { return world->find(name); }
+  Button* button(const std::string& name) const {
+    GameObject* o = find(name);
+    return o ? o->GetComponent<Button>() : nullptr;
+  }
+  // Frames until a running load switched the scene (at most `limit`), then one more for the new scene's start.
+  bool untilLoaded(int limit = 30) {
+    for (int i = 0; i < limit && world->loadPending(); ++i) frames(1);
+    frames(1);
+    return !world->loadPending();
+  }
+};
+
+TEST_F(LevelRun, OpensWithItsBannerAndTheClockRunsAfterTheOpening) {
+  const LevelInformation* info = world->findObjectOfType<LevelInformation>();
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->GetWorldNr(), 0);
+  EXPECT_EQ(info->GetLevelNr(), 0);
+  EXPECT_EQ(hearts(), 4);  // the entry fee of a fresh save's five
+  EXPECT_EQ(find("Hearts")->GetComponent<Text>()->text, "4") << "the HUD shows what is left after the fee";
+  GameObject* banner = find("OpeningPanel");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_TRUE(banner->activeSelf());
+  EXPECT_EQ(find("LevelName")->GetComponent<Text>()->text, "Level - 1 - 1");
+  EXPECT_EQ(find("RemainingLives")->GetComponent<Text>()->text, "X4");
+  EXPECT_EQ(Analytics::count("level_start"), 1);
+
+  TimeManager* clock = world->findObjectOfType<TimeManager>();
+  ASSERT_NE(clock, nullptr);
+  ASSERT_TRUE(clock->timeText);
+  EXPECT_EQ(clock->timeText->text, "300");
+  seconds(2);  // the opening
+  EXPECT_EQ(clock->timeText->text, "300");
+  seconds(5.05);
+  EXPECT_EQ(clock->timeText->text, "295");
+  seconds(4);
+  EXPECT_FALSE(banner->activeSelf());
+  // Nothing sent the application notification, so nothing paused the level.
+  const PauseManager* pause = world->findObjectOfType<PauseManager>();
+  ASSERT_NE(pause, nullptr);
+  EXPECT_FALSE(pause->gamePaused);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(LevelRun, EscapeAndTheApplicationPauseFreezeTheClock) {
+  seconds(3.05);
+  TimeManager* clock = world->findObjectOfType<TimeManager>();
+  const int left = clock->GetTime();
+  Input::feed(Action::Back, true);
+  frames(1);
+  Input::feed(Action::Back, false);
+  GameObject* panel = find("PausePanel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  seconds(3);
+  EXPECT_EQ(clock->GetTime(), left);
+  Input::feed(Action::Back, true);
+  frames(1);
+  Input::feed(Action::Back, false);
+  EXPECT_FALSE(panel->activeInHierarchy());
+  seconds(2);
+  EXPECT_EQ(clock->GetTime(), left - 2);
+  world->sendApplicationPause(true);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  button("ResumeButton")->click();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+// Each way out tapped twice (in one frame and again while the load runs): one load, one heart.
+TEST_F(LevelRun, DoubleTapsLeaveOnceAndChargeOneHeart) {
+  struct Case {
+    const char* what;
+    std::function<void(LevelRun&)> tap;
+    const char* arrives;
+    int heartsAfter;  // a fresh save has 5; this level took one
+  };
+  const Case cases[] = {
+      {"restart", [](LevelRun& t) { t.button("RestartButton")->click(); }, "Level_1_1", 3},
+      {"quit (no menu scene yet: the first scene)", [](LevelRun& t) { t.button("QuitButton")->click(); }, "Start", 4},
+      {"next level after the last one (no level map yet: the first scene)",
+       [](LevelRun& t) { t.world->findObjectOfType<LevelManager>()->NextGame(); }, "Start", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    seconds(2.5);
+    ASSERT_EQ(hearts(), 4);
+    button("PauseButton")->click();
+    ASSERT_TRUE(find("PausePanel")->activeInHierarchy());
+    c.tap(*this);
+    c.tap(*this);
+    EXPECT_TRUE(world->loadPending());
+    frames(1);
+    if (world->loadPending()) c.tap(*this);
+    ASSERT_TRUE(untilLoaded());
+    seconds(1);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(scene(), c.arrives);
+    EXPECT_EQ(hearts(), c.heartsAfter);
+    EXPECT_LE(Analytics::count("level_quit"), 1);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+  }
+}
+
+}  // namespace
+}  // namespace leap
