@@ -1,6 +1,7 @@
 // The hero's one door for damage, its hit points, flashing, healing and the kill zone.
 #include <limits>
 
+#include "game/core/PlayerPrefsHandler.hpp"
 #include "game/meta/UpgradeLevels.hpp"
 #include "game/play/SpawnEffects.hpp"
 #include "tests/game/play/PlayTestSupport.hpp"
@@ -235,6 +236,15 @@ TEST_F(Health, WithoutALoseManagerADeathShowsTheDisappearEffectAndRestartsTheLev
   EXPECT_TRUE(loads.empty()) << "the level waits for the disappear animation";
   for (int i = 0; i < 10; ++i) world->frame(0.02f);
   EXPECT_EQ(loads, std::vector<std::string>{"scenes/Level.json"});
+
+  // No hearts left for another go: back to the first scene, never below zero hearts.
+  loads.clear();
+  world->setBuildList({{"Start", "scenes/Start.json"}, {"Level", "scenes/Level.json"}});
+  PlayerPrefsHandler::Instance().SetHearts(0);
+  PlaySeams::restartLevel();
+  for (int i = 0; i < 2; ++i) world->frame(0.02f);
+  EXPECT_EQ(loads, std::vector<std::string>{"scenes/Start.json"});
+  EXPECT_EQ(PlayerPrefsHandler::Instance().GetHearts(), 0);
 }
 
 }  // namespace
