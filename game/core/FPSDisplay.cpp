@@ -56,7 +56,8 @@ void FPSDisplay::Update() {
 void FPSDisplay::draw(Graphics& g) const {
   if (txtFps.empty()) return;
   const int h = g.height();
-  const float x = 10, y = 10, w = 300, lineH = 40;
+  // Near the top right, below the HUD's corner panels.
+  const float x = static_cast<float>(g.width() - 500), y = 100, w = 300, lineH = 40;
   Text label;
   label.text = txtFps;
   label.font = Fonts::kBold;

@@ -17,6 +17,7 @@
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/core/SoundManager.hpp"
 #include "game/meta/UpgradeLevels.hpp"
+#include "game/play/Player.hpp"
 #include "game/play/PlayerDustHandler.hpp"
 #include "game/play/PlayerEvents.hpp"
 #include "game/play/SmoothDamp.hpp"
@@ -96,11 +97,10 @@ void CharacterController2D::OnEnable() {
 }
 
 void CharacterController2D::SetSelectedPlayersValues() {
-  const int selected = PlayerPrefsHandler::Instance().GetSelectedHero();
-  if (selected < 0 || selected > 3) return;  // no such hero: the content's values stay
   const UpgradeTables* tables = UpgradeTables::game();
   if (!tables) return;  // logged by the tables
-  const Hero hero = static_cast<Hero>(selected);
+  // A damaged "selected_hero" plays the first hero here too, as health and looks do.
+  const Hero hero = Player::selectedHero();
   PlayerPrefsHandler& store = PlayerPrefsHandler::Instance();
   // A saved level outside the table reads its nearest row (ownedUpgradeRow clamps).
   const float speed = ownedUpgradeRow(*tables, store, hero, HeroAttribute::Speed).ValueWhenThisUpgradeLevelReached;

@@ -219,12 +219,19 @@ TEST_F(HeroValues, SelectedHeroUpgradesWithSavedLevelsClampedToTheTable) {
     w().destroy(&h->gameObject());
     frames(1);
   }
-  // Any other hero number leaves the content's values.
-  store().SetSelectedHero(4);
-  CharacterController2D* h = spawnHero({0, 50});
-  EXPECT_FLOAT_EQ(h->RunSpeed, 40);
-  EXPECT_FLOAT_EQ(h->jumpForce, 18);
-  EXPECT_TRUE(h->speedModifiers.empty());
+  // A number that names no hero plays the first hero's upgrades, as its health and look do.
+  for (const int damaged : {4, -1}) {
+    SCOPED_TRACE(damaged);
+    store().SetSelectedHero(damaged);
+    CharacterController2D* h = spawnHero({0, 50});
+    const auto& speeds = tables->hero(Hero::MaskDude).SpeedValuesWhenSpecificUpgradeLevelReached;
+    const auto& jumps = tables->hero(Hero::MaskDude).JumpValuesWhenSpecificUpgradeLevelReached;
+    EXPECT_FLOAT_EQ(h->RunSpeed, 40 * speeds[0].ValueWhenThisUpgradeLevelReached);
+    EXPECT_FLOAT_EQ(h->jumpForce, jumps[0].ValueWhenThisUpgradeLevelReached);
+    EXPECT_EQ(h->speedModifiers.size(), 1u);
+    w().destroy(&h->gameObject());
+    frames(1);
+  }
 }
 
 TEST_F(HeroValues, HeroLookFollowsTheSelectedHeroAndFallsBackToTheFirst) {
