@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/app/App.hpp"
+#include "engine/app/Report.hpp"
 #include "engine/content/Paths.hpp"
 #include "engine/services/Analytics.hpp"
 #include "engine/content/SceneFile.hpp"
@@ -192,6 +193,13 @@ class LocalAdvertising : public AdvertisingPlatform {
     Analytics::setFile(Paths::dataDir() + "/analytics.jsonl");
     VideoMode m;
     if (!o.videos.empty() && Advertising::parseVideoMode(o.videos, m)) Advertising::forceLocalMode(m);
+    // Whether the game brought the package up, and what it offers.
+    Report::addSection("advertising", [] {
+      AdvertisingPlatform& p = Advertising::platform();
+      return nlohmann::json{{"initialized", p.initialized()},
+                            {"rewarded_available", p.initialized() && p.isRewardedVideoAvailable()},
+                            {"advertisers", p.rewardedAdvertiserNames()}};
+    });
   });
   return true;
 }();

@@ -104,6 +104,10 @@ TEST(StartSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
   EXPECT_EQ(fresh["music"]["MusicVolume"], -7.0);  // the default of a new game
   EXPECT_EQ(quiet["music"]["MusicVolume"], -27.0);
   EXPECT_EQ(quiet["music"]["song"], fresh["music"]["song"]);  // same seed, same song
+  // The first scene brings the advertising package up with the names from its settings.
+  ASSERT_TRUE(fresh.contains("advertising"));
+  EXPECT_EQ(fresh["advertising"]["initialized"], true);
+  EXPECT_EQ(fresh["advertising"]["advertisers"], nlohmann::json::array({"Leapling House Ads"}));
   const float loud = wavPeak(dir / "fresh.wav");
   const float soft = wavPeak(dir / "quiet.wav");
   EXPECT_GT(loud, 0.05f);
