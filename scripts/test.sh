@@ -3,7 +3,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+# One compile job a core, but no more than the free memory holds (a sanitizer compile takes most of a gigabyte).
 jobs=$(nproc)
+mem_jobs=$(awk '/MemAvailable/ { print int($2 / 1048576) }' /proc/meminfo 2>/dev/null || echo "$jobs")
+if [ "${mem_jobs:-0}" -lt 1 ]; then mem_jobs=1; fi
+if [ "$mem_jobs" -lt "$jobs" ]; then jobs=$mem_jobs; fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
