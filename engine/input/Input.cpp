@@ -28,9 +28,10 @@ size_t idx(Action a) { return static_cast<size_t>(a); }
 constexpr const char* kNames[] = {"left", "right", "jump", "fire", "back"};
 }  // namespace
 
-bool getButton(Action a) { return s().held[idx(a)]; }
-bool getButtonDown(Action a) { return s().down[idx(a)]; }
-bool getButtonUp(Action a) { return s().up[idx(a)]; }
+// Nothing beneath a modal overlay sees the buttons.
+bool getButton(Action a) { return !s().modal && s().held[idx(a)]; }
+bool getButtonDown(Action a) { return !s().modal && s().down[idx(a)]; }
+bool getButtonUp(Action a) { return !s().modal && s().up[idx(a)]; }
 
 void clearButton(Action a) {
   const size_t i = idx(a);
@@ -63,7 +64,18 @@ const std::vector<PointerEvent>& pointerEvents() {
   static const std::vector<PointerEvent> none;
   return s().modal ? none : s().frame;
 }
-void setModalCapture(bool captured) { s().modal = captured; }
+void setModalCapture(bool captured) {
+  State& st = s();
+  if (st.modal && !captured) {
+    // What was pressed under the overlay stays with it: buttons still held read as released until pressed again,
+    // and nothing goes down or up on the way out.
+    for (size_t i = 0; i < kCount; ++i) {
+      st.cleared[i] = true;
+      st.held[i] = st.down[i] = st.up[i] = st.pressed[i] = false;
+    }
+  }
+  st.modal = captured;
+}
 bool modalCapture() { return s().modal; }
 const std::vector<PointerEvent>& modalPointerEvents() { return s().frame; }
 void consumePointerEvents() { s().frame.clear(); }

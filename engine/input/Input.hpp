@@ -47,8 +47,9 @@ void feedPointer(PointerEvent e);
 const std::vector<PointerEvent>& pointerEvents();
 // Takes this frame's pointer events away from everything that reads them later.
 void consumePointerEvents();
-// While a modal overlay holds the pointer, pointerEvents() is empty for everyone else and the overlay reads
-// modalPointerEvents() instead.
+// While a modal overlay is up, pointerEvents() is empty for everyone else (the overlay reads modalPointerEvents()
+// instead) and every button reads as not held, not down and not up. When it ends, buttons still held stay released
+// until they are pressed again.
 void setModalCapture(bool captured);
 bool modalCapture();
 const std::vector<PointerEvent>& modalPointerEvents();

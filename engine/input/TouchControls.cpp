@@ -1,5 +1,7 @@
 #include "engine/input/TouchControls.hpp"
 
+#include <algorithm>
+
 #include "engine/render/Graphics.hpp"
 #include "engine/render/RenderSystem.hpp"
 
@@ -30,6 +32,12 @@ void TouchControls::showPressed(Action a, bool shown) {
     if (buttons_[i].action == a) shown_[i] = shown;
 }
 
+void TouchControls::request(const void* asker) {
+  if (std::find(askers_.begin(), askers_.end(), asker) == askers_.end()) askers_.push_back(asker);
+}
+
+void TouchControls::drop(const void* asker) { std::erase(askers_, asker); }
+
 void TouchControls::input() {
   if (!drawHooked_) {
     drawHooked_ = true;
@@ -40,8 +48,12 @@ void TouchControls::input() {
     if (e.type == PointerEvent::Type::Down) pointerDown_ = true;
     if (e.type == PointerEvent::Type::Up) pointerDown_ = false;
   }
+  // A modal overlay hides the pointer's lifting, so a touch that began before it does not count after it.
+  if (Input::modalCapture()) pointerDown_ = false;
+  if (askers_.empty()) shown_ = {};
   // A button is held while the pointer rests on it; sliding off releases it.
-  const Button* under = (pointerDown_ && Input::touchControlsEnabled()) ? hit(Input::pointerPosition()) : nullptr;
+  const bool live = !askers_.empty() && Input::touchControlsEnabled();
+  const Button* under = (pointerDown_ && live) ? hit(Input::pointerPosition()) : nullptr;
   for (size_t i = 0; i < buttons_.size(); ++i) {
     const bool now = under == &buttons_[i];
     if (now != held_[i]) Input::feed(buttons_[i].action, now, InputDevice::Touch);
@@ -50,7 +62,7 @@ void TouchControls::input() {
 }
 
 void TouchControls::draw(Graphics& g) {
-  if (!Input::touchControlsEnabled()) return;
+  if (askers_.empty() || !Input::touchControlsEnabled()) return;
   for (size_t i = 0; i < buttons_.size(); ++i) {
     const Button& b = buttons_[i];
     const Color fill = (held_[i] || shown_[i]) ? Color{1, 1, 1, 0.45f} : Color{1, 1, 1, 0.22f};

@@ -1,7 +1,9 @@
 #pragma once
 // The on-screen touch device: four action buttons (left, right at the bottom left; jump, fire at the bottom
-// right) drawn over the game and pressed by touch or by the mouse.
+// right) drawn over the game and pressed by touch or by the mouse. They are up only while something in the loaded
+// scenes asks for them (the hero's controller while it is enabled), and never under a modal overlay.
 #include <array>
+#include <vector>
 
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
@@ -18,6 +20,12 @@ class TouchControls : public System {
   };
   // Lays the buttons out for a screen of this size.
   void layout(int screenWidth, int screenHeight);
+  // Asks for the buttons to be up until `drop` with the same asker; asking twice counts once.
+  void request(const void* asker);
+  // Withdraws a request; when the last one goes the buttons vanish and let go of what they held.
+  void drop(const void* asker);
+  // Whether anything asks for the buttons now.
+  bool requested() const { return !askers_.empty(); }
   // Presses and releases buttons from this frame's pointer events; runs in the input phase after Input::newFrame.
   void input() override;
   void draw(Graphics& g);
@@ -35,6 +43,7 @@ class TouchControls : public System {
                                   {Action::Fire, 0, 0, 0}}};
   std::array<bool, 4> held_{};
   std::array<bool, 4> shown_{};
+  std::vector<const void*> askers_;
   bool pointerDown_ = false;
   bool drawHooked_ = false;
 };

@@ -22,7 +22,7 @@ namespace leap {
 namespace {
 
 // The full-screen video: "Video" and a countdown, then Close (completed); Skip ends it early as not completed.
-// While it shows it takes every pointer event, so nothing beneath it can be pressed.
+// While it shows it takes every pointer event and every button, so nothing beneath it can be pressed.
 class AdOverlay : public System {
  public:
   struct Pending {
@@ -75,6 +75,7 @@ class AdOverlay : public System {
     Pending p = std::move(*active_);
     active_.reset();
     Input::setModalCapture(false);
+    Input::consumePointerEvents();  // the tap that ended the video presses nothing beneath it
     if (p.onDone) p.onDone(completed, advertiser_);
   }
 

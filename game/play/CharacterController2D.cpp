@@ -81,11 +81,11 @@ void CharacterController2D::Awake() {
   m_Rigidbody2D = GetComponent<Rigidbody2D>();
   animator = GetComponentInChildren<Animator>(true);
   playerDustHandler = GetComponent<PlayerDustHandler>();
-  // The hero's level shows the on-screen buttons.
-  if (World::hasCurrent()) World::current().system<TouchControls>();
 }
 
 void CharacterController2D::OnEnable() {
+  // The on-screen buttons are up while a hero can be steered; leaving the level takes them away.
+  if (World::hasCurrent()) World::current().system<TouchControls>().request(this);
   if (firstEnableDone_) return;
   firstEnableDone_ = true;
   wallHopDirection = wallHopDirection.normalized();
@@ -94,6 +94,11 @@ void CharacterController2D::OnEnable() {
   oldWalkSound = walkSound;
   oldWallSlideSpeed = wallSlideSpeed;
   SetSelectedPlayersValues();
+}
+
+void CharacterController2D::OnDisable() {
+  if (!World::hasCurrent()) return;
+  if (TouchControls* touch = World::current().findSystem<TouchControls>()) touch->drop(this);
 }
 
 void CharacterController2D::SetSelectedPlayersValues() {

@@ -86,6 +86,7 @@ class CharacterController2D : public Component {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void FixedUpdate() override;
 

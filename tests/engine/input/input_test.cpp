@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/app/InputScript.hpp"
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/input/TouchControls.hpp"
+#include "engine/render/Graphics.hpp"
 
 namespace leap {
 namespace {
@@ -68,23 +71,157 @@ TEST_F(InputTest, ActiveDeviceIsTheOneUsedLastAndATouchBringsTheControlsBack) {
   EXPECT_TRUE(Input::touchControlsEnabled());
 }
 
-TEST_F(InputTest, TouchButtonHeldWhilePointerRestsOnIt) {
+// Under a modal overlay nothing reads a button; when it ends, what is still held waits for a fresh press.
+TEST_F(InputTest, ModalCaptureHidesEveryButtonAndLeavesHeldOnesClearedAfterwards) {
+  Input::feed(Action::Right, true);
+  Input::newFrame();
+  ASSERT_TRUE(Input::getButton(Action::Right));
+  Input::setModalCapture(true);
+  EXPECT_FALSE(Input::getButton(Action::Right)) << "held before the overlay came up";
+  EXPECT_FALSE(Input::getButtonDown(Action::Right));
+  Input::feed(Action::Jump, true);
+  Input::feed(Action::Back, true);
+  Input::feed(Action::Back, false);
+  Input::feed(Action::Fire, true);
+  Input::newFrame();
+  for (Action a : {Action::Left, Action::Right, Action::Jump, Action::Fire, Action::Back}) {
+    EXPECT_FALSE(Input::getButton(a)) << Input::actionName(a);
+    EXPECT_FALSE(Input::getButtonDown(a)) << Input::actionName(a);
+    EXPECT_FALSE(Input::getButtonUp(a)) << Input::actionName(a);
+  }
+  Input::feed(Action::Fire, false);
+  Input::newFrame();
+  EXPECT_FALSE(Input::getButtonUp(Action::Fire));
+  // A press fed in the frame the overlay goes away still belongs to it.
+  Input::feed(Action::Left, true);
+  Input::setModalCapture(false);
+  for (int frame = 0; frame < 2; ++frame) {
+    Input::newFrame();
+    for (Action a : {Action::Left, Action::Right, Action::Jump}) {
+      EXPECT_FALSE(Input::getButton(a)) << Input::actionName(a) << " is still held, frame " << frame;
+      EXPECT_FALSE(Input::getButtonDown(a)) << Input::actionName(a) << " frame " << frame;
+      EXPECT_FALSE(Input::getButtonUp(a)) << Input::actionName(a) << " frame " << frame;
+    }
+  }
+  // Let go and pressed again, or pressed for the first time since: the game has it.
+  Input::feed(Action::Jump, false);
+  Input::newFrame();
+  Input::feed(Action::Jump, true);
+  Input::feed(Action::Fire, true);
+  Input::newFrame();
+  EXPECT_TRUE(Input::getButtonDown(Action::Jump));
+  EXPECT_TRUE(Input::getButton(Action::Jump));
+  EXPECT_TRUE(Input::getButtonDown(Action::Fire));
+  EXPECT_FALSE(Input::getButton(Action::Right));
+}
+
+class TouchControlsTest : public InputTest {
+ protected:
   World w;
-  w.system<InputSystem>();
+  InputSystem& inputSystem = w.system<InputSystem>();  // first, as in the game: the frame's events, then the buttons
   TouchControls& touch = w.system<TouchControls>();
-  touch.layout(1280, 720);
+  void SetUp() override {
+    InputTest::SetUp();
+    touch.layout(1280, 720);
+  }
+  const TouchControls::Button& button(Action a) const {
+    for (const auto& b : touch.buttons())
+      if (b.action == a) return b;
+    return touch.buttons()[0];
+  }
+  void touchDown(Action a) { Input::feedPointer({PointerEvent::Type::Down, {button(a).x, button(a).y}}); }
+  // The touch device feeds in the input phase, the press reaches the buttons at the next one.
+  void frames(int n = 2) {
+    for (int i = 0; i < n; ++i) w.frame(1.0f / 60);
+  }
+};
+
+TEST_F(TouchControlsTest, ButtonHeldWhilePointerRestsOnIt) {
+  touch.request(this);
   const auto& jump = touch.buttons()[2];
   ASSERT_EQ(jump.action, Action::Jump);
   Input::feedPointer({PointerEvent::Type::Down, {jump.x, jump.y}});
-  w.frame(1.0f / 60);  // the touch device feeds the press
-  w.frame(1.0f / 60);  // the press reaches the buttons
+  frames();
   EXPECT_TRUE(Input::getButton(Action::Jump));
   EXPECT_TRUE(touch.shownPressed(Action::Jump));
   Input::feedPointer({PointerEvent::Type::Up, {jump.x, jump.y}});
-  w.frame(1.0f / 60);
-  w.frame(1.0f / 60);
+  frames();
   EXPECT_FALSE(Input::getButton(Action::Jump));
   EXPECT_EQ(touch.hit({0, 0}), nullptr);
+}
+
+// Nothing on screen and nothing pressed unless something asks; the last asker going lets go of a held button.
+TEST_F(TouchControlsTest, UpOnlyWhileAskedFor) {
+  std::unique_ptr<Graphics> g(Graphics::createOffscreen(1280, 720));
+  ASSERT_TRUE(g);
+  const auto& right = button(Action::Right);
+  // A spot of the button's fill away from its glyph.
+  auto drawn = [&] {
+    g->clear(Color{0, 0, 0, 1});
+    touch.draw(*g);
+    return g->readPixel(static_cast<int>(right.x - right.size * 0.4f), static_cast<int>(right.y)).r8() > 20;
+  };
+  EXPECT_FALSE(touch.requested());
+  EXPECT_FALSE(drawn());
+  touchDown(Action::Right);
+  frames();
+  EXPECT_FALSE(Input::getButton(Action::Right)) << "no one asked for the buttons";
+
+  int a = 0, b = 0;
+  touch.request(&a);
+  touch.request(&b);
+  touch.request(&a);
+  frames();  // the pointer still rests on the button
+  EXPECT_TRUE(Input::getButton(Action::Right));
+  EXPECT_TRUE(drawn());
+  touch.drop(&a);
+  frames();
+  EXPECT_TRUE(Input::getButton(Action::Right)) << "one asker is left";
+  touch.showPressed(Action::Left, true);
+  touch.drop(&b);
+  touch.drop(&b);
+  frames();
+  EXPECT_TRUE(Input::getButtonUp(Action::Right));
+  EXPECT_FALSE(touch.shownPressed(Action::Right));
+  EXPECT_FALSE(touch.shownPressed(Action::Left)) << "a pressed look is not kept for the next asker";
+  frames();
+  EXPECT_FALSE(Input::getButton(Action::Right));
+  EXPECT_FALSE(drawn());
+
+  touch.request(&a);
+  frames();
+  EXPECT_TRUE(Input::getButton(Action::Right)) << "back with the next asker";
+  EXPECT_TRUE(drawn());
+  // A keyboard hides them (and lets go) until the next touch.
+  Input::setTouchControlsEnabled(false);
+  frames();
+  EXPECT_FALSE(Input::getButton(Action::Right));
+  EXPECT_FALSE(drawn());
+  touchDown(Action::Right);
+  frames();
+  EXPECT_TRUE(Input::getButton(Action::Right));
+  EXPECT_TRUE(drawn());
+}
+
+// A modal overlay takes the pointer: a touch held on a button lets go, and lifting it under the overlay is not
+// missed afterwards.
+TEST_F(TouchControlsTest, ModalOverlayLetsGoOfTheButtons) {
+  touch.request(this);
+  touchDown(Action::Fire);
+  frames();
+  ASSERT_TRUE(Input::getButton(Action::Fire));
+  Input::setModalCapture(true);
+  frames();
+  EXPECT_FALSE(touch.shownPressed(Action::Fire));
+  Input::feedPointer({PointerEvent::Type::Up, {button(Action::Fire).x, button(Action::Fire).y}});
+  frames();
+  Input::setModalCapture(false);
+  frames();
+  EXPECT_FALSE(Input::getButton(Action::Fire));
+  EXPECT_FALSE(touch.shownPressed(Action::Fire));
+  touchDown(Action::Fire);
+  frames();
+  EXPECT_TRUE(Input::getButton(Action::Fire)) << "a new touch presses again";
 }
 
 TEST(InputScriptTest, ParsesEventsAndRejectsBadLinesNamingThem) {

@@ -1,6 +1,10 @@
 // The real first level from its map and the level frame: the banner, the clock after the opening, the entry
 // fee, and the pause panel's buttons leaving the level once however often they are tapped.
+#include <memory>
+
 #include "engine/content/SceneFile.hpp"
+#include "engine/input/TouchControls.hpp"
+#include "engine/render/Graphics.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/play/LevelInformation.hpp"
 #include "game/play/LevelManager.hpp"
@@ -131,6 +135,129 @@ TEST_F(LevelRun, DoubleTapsLeaveOnceAndChargeOneHeart) {
     EXPECT_LE(Analytics::count("level_quit"), 1);
     EXPECT_EQ(Time::timeScale(), 1.0f);
   }
+}
+
+// The on-screen buttons belong to the level: up once the hero can be steered, gone (letting go of what they held)
+// in the first scene after quitting, and up again in the next level.
+TEST_F(LevelRun, OnScreenButtonsComeAndGoWithTheHero) {
+  std::unique_ptr<Graphics> g(Graphics::createOffscreen(1280, 720));
+  ASSERT_TRUE(g);
+  seconds(3);  // the opening, then the hero appears
+  TouchControls* touch = world->findSystem<TouchControls>();
+  ASSERT_NE(touch, nullptr);
+  touch->layout(1280, 720);  // no screen in this run: the layout stays as set
+  const TouchControls::Button right = touch->buttons()[1];
+  ASSERT_EQ(right.action, Action::Right);
+  auto drawn = [&] {
+    g->clear(Color{0, 0, 0, 1});
+    touch->draw(*g);
+    return g->readPixel(static_cast<int>(right.x - right.size * 0.4f), static_cast<int>(right.y)).r8() > 20;
+  };
+  auto pointer = [](PointerEvent::Type type, const TouchControls::Button& b) { Input::feedPointer({type, {b.x, b.y}}); };
+
+  EXPECT_TRUE(touch->requested());
+  EXPECT_TRUE(drawn());
+  pointer(PointerEvent::Type::Down, right);
+  frames(2);
+  EXPECT_TRUE(Input::getButton(Action::Right));
+
+  button("PauseButton")->click();
+  button("QuitButton")->click();
+  ASSERT_TRUE(untilLoaded());
+  ASSERT_EQ(scene(), "Start");
+  frames(2);
+  EXPECT_FALSE(touch->requested());
+  EXPECT_FALSE(Input::getButton(Action::Right)) << "the finger still rests where the button was";
+  EXPECT_FALSE(touch->shownPressed(Action::Right));
+  EXPECT_FALSE(drawn());
+  pointer(PointerEvent::Type::Up, right);
+  frames(2);
+
+  Input::feed(Action::Jump, true);  // the first scene's shortcut into the level
+  frames(1);
+  Input::feed(Action::Jump, false);
+  ASSERT_TRUE(untilLoaded());
+  ASSERT_EQ(scene(), "Level_1_1");
+  seconds(3);
+  EXPECT_TRUE(touch->requested());
+  EXPECT_FALSE(drawn()) << "the keyboard was used last";
+  pointer(PointerEvent::Type::Down, right);
+  frames(2);
+  EXPECT_TRUE(Input::getButton(Action::Right));
+  EXPECT_TRUE(drawn());
+}
+
+// A video over the level takes the keys: the hero stays put, Escape neither pauses nor resumes beneath it, and
+// after Skip the keys still held wait for a fresh press.
+TEST_F(LevelRun, AVideoTakesTheKeysFromTheLevelBeneath) {
+  Advertising::setPlatform(nullptr);
+  Advertising::forceLocalMode(VideoMode::Interactive);
+  Advertising::platform().initialize();
+  int answers = 0;
+  bool completed = true;
+  auto showVideo = [&] {
+    Advertising::platform().showRewardedVideo([&](bool c, const std::string&) {
+      ++answers;
+      completed = c;
+    });
+    frames(1);
+    ASSERT_TRUE(Input::modalCapture());
+  };
+  auto tap = [this](Action a) {
+    Input::feed(a, true);
+    frames(1);
+    Input::feed(a, false);
+    frames(1);
+  };
+  // Skip sits at the bottom left of the overlay, over the on-screen left button.
+  auto skip = [this] {
+    Input::feedPointer({PointerEvent::Type::Down, {120, 620}});
+    Input::feedPointer({PointerEvent::Type::Up, {120, 620}});
+    Input::feedPointer({PointerEvent::Type::Click, {120, 620}});
+    frames(1);
+  };
+
+  seconds(4);  // the hero is out and standing
+  const PauseManager* pause = world->findObjectOfType<PauseManager>();
+  GameObject* hero = GameObject::FindWithTag("Player");
+  ASSERT_TRUE(pause && hero);
+  const float x0 = hero->transform().position().x;
+
+  showVideo();
+  Input::feed(Action::Right, true);
+  Input::feed(Action::Jump, true);
+  tap(Action::Back);
+  seconds(1);
+  EXPECT_FALSE(pause->gamePaused) << "Escape reached the level under the video";
+  EXPECT_NEAR(hero->transform().position().x, x0, 0.01f) << "the hero walked under the video";
+  EXPECT_FALSE(Input::getButton(Action::Right));
+  skip();
+  EXPECT_EQ(answers, 1);
+  EXPECT_FALSE(completed);
+  EXPECT_FALSE(Input::modalCapture());
+  seconds(0.5);
+  EXPECT_NEAR(hero->transform().position().x, x0, 0.01f) << "right, held through the video, needs a fresh press";
+  EXPECT_FALSE(Input::getButton(Action::Jump));
+  EXPECT_FALSE(pause->gamePaused) << "the tap on Skip pressed nothing beneath";
+  Input::feed(Action::Right, false);
+  frames(1);
+  Input::feed(Action::Right, true);
+  seconds(0.5);
+  EXPECT_GT(hero->transform().position().x, x0 + 0.5f);
+  Input::feed(Action::Right, false);
+  Input::feed(Action::Jump, false);
+
+  tap(Action::Back);
+  ASSERT_TRUE(pause->gamePaused);
+  showVideo();
+  tap(Action::Back);
+  EXPECT_TRUE(pause->gamePaused) << "Escape resumed the level under the video";
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  skip();
+  EXPECT_EQ(answers, 2);
+  tap(Action::Back);
+  EXPECT_FALSE(pause->gamePaused) << "Escape works again once the video is gone";
+  Advertising::setPlatform(nullptr);
 }
 
 }  // namespace
