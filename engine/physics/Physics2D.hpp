@@ -18,6 +18,8 @@ class GameObject;
 class Transform;
 
 // Surface of a collider: friction (0 slides, 1 grips) and bounciness (0 stops dead, 1 keeps all speed).
+// Where two colliders touch, the friction is the geometric mean of theirs (so ice makes anything slide) and the
+// bounciness the larger of theirs (so a spring pad bounces anything).
 struct PhysicsMaterial2D {
   float friction = 0.4f;
   float bounciness = 0.0f;

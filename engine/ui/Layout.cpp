@@ -113,12 +113,12 @@ UiRect ScrollRect::viewRect() const {
 void ScrollRect::onBeginDrag(const PointerData&) {
   dragging_ = true;
   velocity_ = {};
+  dragMoved_ = {};
 }
 
 void ScrollRect::onDrag(const PointerData& p) {
   moveBy(p.delta);
-  const float dt = World::hasCurrent() ? World::current().time().unscaledDeltaTime : 0;
-  if (dt > 0) velocity_ = Vec2::lerp(velocity_, p.delta / dt, 0.5f);
+  dragMoved_ += p.delta;
 }
 
 void ScrollRect::moveBy(Vec2 screenDelta) {
@@ -173,6 +173,10 @@ void ScrollRect::setNormalizedPosition(Vec2 n) {
 
 void ScrollRect::LateUpdate() {
   const float dt = World::current().time().unscaledDeltaTime;
+  // The speed follows the finger frame by frame (frames without a move count as still), so a finger that
+  // rests before it lifts leaves nothing to glide.
+  if ((dragging_ || dragMoved_ != Vec2{}) && dt > 0) velocity_ = Vec2::lerp(velocity_, dragMoved_ / dt, 0.5f);
+  dragMoved_ = {};
   if (!dragging_ && inertia && dt > 0 && (velocity_.x != 0 || velocity_.y != 0)) {
     moveBy(velocity_ * dt);
     velocity_ *= std::pow(decelerationRate, dt);

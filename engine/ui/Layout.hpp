@@ -90,6 +90,7 @@ class ScrollRect : public Component, public PointerHandler {
   void clamp();
   bool dragging_ = false;
   Vec2 velocity_{};  // screen pixels per second
+  Vec2 dragMoved_{};  // by the drag since the last LateUpdate
   Vec2 lastNormalized_{-1, -1};
 };
 

@@ -135,6 +135,59 @@ TEST_F(ParticlesTest, DrawsSquaresInView) {
   Graphics::setCurrent(nullptr);
 }
 
+// Colour, alpha and size run from their start values to their end values over each particle's own life.
+TEST_F(ParticlesTest, ColourAlphaAndSizeBlendOverALife) {
+  std::unique_ptr<Graphics> g(Graphics::createOffscreen(320, 180));
+  ASSERT_TRUE(g);
+  Graphics::setCurrent(g.get());
+  w.system<RenderSystem>();
+  w.createObject("Camera")->AddComponent<Camera>()->backgroundColor = Color::black();
+  struct Case {
+    const char* when;
+    float lifetime, age;
+    int r, b;  // 8-bit, over the black background (so scaled by the particle's alpha)
+    int px;    // square side in screen pixels (16 a world unit)
+  };
+  // Red, opaque and a unit wide at birth; blue, half transparent and a quarter wide at death.
+  const Case cases[] = {
+      {"start", 1, 0, 255, 0, 16},
+      {"middle", 1, 0.5f, 96, 96, 10},  // (0.5, 0, 0.5) at alpha 0.75
+      {"middle of a longer life", 2, 1, 96, 96, 10},
+      {"end", 1, 0.999f, 0, 128, 4},
+  };
+  for (const Case& k : cases) {
+    GameObject* o = w.createObject("Fx");
+    auto* p = o->AddComponent<ParticleSystem>();
+    p->Stop();  // it started on being added; one particle is emitted by hand
+    p->startSpeed = 0;
+    p->startLifetime = k.lifetime;
+    p->startColor = {1, 0, 0, 1};
+    p->endColor = {0, 0, 1, 0.5f};
+    p->startSize = 1;
+    p->endSize = 0.25f;
+    p->Emit(1);
+    p->simulate(k.age);
+    ASSERT_EQ(p->particleCount(), 1) << k.when;
+    w.frame(0);  // draws without ageing it further
+    const Color c = g->readPixel(160, 90);
+    EXPECT_NEAR(c.r8(), k.r, 2) << k.when;
+    EXPECT_EQ(c.g8(), 0) << k.when;
+    EXPECT_NEAR(c.b8(), k.b, 2) << k.when;
+    auto lit = [&](int x, int y) {
+      const Color px = g->readPixel(x, y);
+      return px.r8() > 0 || px.b8() > 0 ? 1 : 0;
+    };
+    int across = 0, down = 0;
+    for (int x = 0; x < 320; ++x) across += lit(x, 90);
+    for (int y = 0; y < 180; ++y) down += lit(160, y);
+    EXPECT_EQ(across, k.px) << k.when;
+    EXPECT_EQ(down, k.px) << k.when;
+    Destroy(o);
+    w.frame(0);
+  }
+  Graphics::setCurrent(nullptr);
+}
+
 TEST_F(ParticlesTest, SceneFieldsAndBadValues) {
   Scene& s = w.createScene("T");
   ContentError err;

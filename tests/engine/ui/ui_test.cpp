@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -423,6 +425,166 @@ TEST_F(UiFixture, ScrollRectDragsWithinItsViewport) {
   EXPECT_NEAR(content->GetComponent<RectTransform>()->screenRect().y + 900, 540 + 150, 1e-3f);
   // The item is now scrolled out of the viewport, so it cannot be hit there.
   EXPECT_NE(hitObject({960, 100}), item);
+}
+
+// A 400 x 300 list of 900 units in the middle of the screen, scrolled to its top; drags move it through the
+// input layer, one pointer event a frame, as a finger would.
+struct ScrollFixture : UiFixture {
+  static constexpr float kFrame = 1.0f / 60;
+  ScrollRect* sr = nullptr;
+  std::vector<float> heard;  // the y of every value-changed event
+
+  void SetUp() override {
+    UiFixture::SetUp();
+    GameObject* view = node(canvas(), "View", {0, 0}, {400, 300});
+    view->AddComponent<Image>();
+    GameObject* content = node(view, "Content", {0, 0}, {400, 900}, {0.5f, 1}, {0.5f, 1});
+    sr = view->AddComponent<ScrollRect>();
+    sr->content = content->GetComponent<RectTransform>();
+    sr->onValueChanged.AddListener([this](Vec2 n) { heard.push_back(n.y); });
+    w.frame(kFrame);
+  }
+  void pointer(PointerEvent::Type t, Vec2 at) {
+    Input::feedPointer({t, at});
+    w.frame(kFrame);
+  }
+  // Presses at the middle and drags up `frames` times by `perFrame` pixels, then holds still `hold` frames.
+  Vec2 dragUp(int frames, float perFrame, int hold = 0) {
+    Vec2 at{960, 600};
+    pointer(PointerEvent::Type::Down, at);
+    for (int i = 0; i < frames; ++i) pointer(PointerEvent::Type::Move, at -= Vec2{0, perFrame});
+    for (int i = 0; i < hold; ++i) w.frame(kFrame);
+    return at;
+  }
+  // Scrolled distance from the top in screen pixels (the list moves 600 of them).
+  float scrolled() const { return (1 - sr->normalizedPosition().y) * 600; }
+};
+
+TEST_F(ScrollFixture, ReleasedDragGlidesSlowsAndRests) {
+  const Vec2 at = dragUp(5, 10);  // 600 pixels a second
+  EXPECT_NEAR(scrolled(), 50, 0.5f);
+  pointer(PointerEvent::Type::Up, at);
+  const float released = scrolled();
+  const float v0 = sr->velocity().y;
+  EXPECT_LT(v0, -400) << "it leaves with the drag's speed";
+  heard.clear();
+
+  // Each frame moves it on by less than the one before; after a second it keeps decelerationRate of its speed.
+  float last = released, lastStep = 1e9f;
+  for (int i = 0; i < 60; ++i) {
+    w.frame(kFrame);
+    const float step = scrolled() - last;
+    EXPECT_GT(step, 0) << "frame " << i;
+    EXPECT_LT(step, lastStep) << "frame " << i;
+    last = scrolled();
+    lastStep = step;
+  }
+  EXPECT_NEAR(sr->velocity().y / v0, sr->decelerationRate, 0.01f);
+  EXPECT_EQ(heard.size(), 60u) << "a value-changed event in every frame it moved";
+  EXPECT_TRUE(std::is_sorted(heard.rbegin(), heard.rend())) << "downwards all the way";
+
+  for (int i = 0; i < 300; ++i) w.frame(kFrame);
+  EXPECT_EQ(sr->velocity(), (Vec2{0, 0}));
+  const float rest = scrolled();
+  // Gliding for ever at v·rate^t covers v / ln(1/rate).
+  EXPECT_NEAR(rest - released, -v0 / std::log(1 / sr->decelerationRate), 5);
+  EXPECT_LT(rest, 600) << "stopped short of the end by itself";
+  const size_t events = heard.size();
+  EXPECT_FLOAT_EQ(heard.back(), sr->normalizedPosition().y);
+  w.frame(kFrame);
+  EXPECT_EQ(heard.size(), events) << "silent at rest";
+}
+
+TEST_F(ScrollFixture, NoGlideWithoutSpeedOrInertia) {
+  struct Case {
+    const char* what;
+    bool inertia;
+    int hold;  // frames the finger rests before lifting
+  };
+  const Case cases[] = {{"inertia off", false, 0}, {"held still before the release", true, 20}};
+  for (const Case& k : cases) {
+    sr->setNormalizedPosition({0, 1});
+    sr->inertia = k.inertia;
+    w.frame(kFrame);
+    pointer(PointerEvent::Type::Up, dragUp(5, 10, k.hold));
+    const float released = scrolled();
+    heard.clear();
+    for (int i = 0; i < 30; ++i) w.frame(kFrame);
+    EXPECT_NEAR(scrolled(), released, 0.5f) << k.what;
+    EXPECT_TRUE(heard.empty()) << k.what;
+  }
+}
+
+TEST_F(ScrollFixture, GlideStopsAtTheEnd) {
+  pointer(PointerEvent::Type::Up, dragUp(5, 60));  // 3600 pixels a second: far more than the list holds
+  for (int i = 0; i < 120 && sr->velocity().y != 0; ++i) w.frame(kFrame);
+  EXPECT_EQ(sr->velocity(), (Vec2{0, 0}));
+  EXPECT_FLOAT_EQ(sr->normalizedPosition().y, 0);
+  EXPECT_FLOAT_EQ(heard.back(), 0);
+}
+
+// Pressed and disabled looks tint the button's graphic; a disabled button takes no press and no click.
+TEST_F(UiFixture, ButtonTintsWhilePressedAndWhenDisabled) {
+  GameObject* c = canvas();
+  GameObject* group = node(c, "Group", {0, 0}, {400, 400});
+  auto* cg = group->AddComponent<CanvasGroup>();
+  GameObject* bo = node(group, "Buy", {0, 0}, {200, 100});
+  auto* img = bo->AddComponent<Image>();
+  img->color = {1, 0.5f, 0, 1};
+  auto* btn = bo->AddComponent<Button>();
+  btn->normalColor = {1, 1, 1, 1};
+  btn->pressedColor = {0.5f, 0.5f, 0.5f, 1};
+  btn->disabledColor = {0.2f, 0.2f, 0.2f, 0.5f};
+  int clicks = 0;
+  btn->onClick.AddListener([&] { ++clicks; });
+  UiSystem& ui = UiSystem::get();
+  const Vec2 at{960, 540};
+
+  struct Case {
+    const char* what;
+    bool interactable, groupInteractable;
+    Color held;  // the tint while the pointer is down on it
+    int clicks;
+  };
+  const Case cases[] = {
+      {"enabled", true, true, btn->pressedColor, 1},
+      {"not interactable", false, true, btn->disabledColor, 0},
+      {"in a group that is not interactable", true, false, btn->disabledColor, 0},
+  };
+  for (const Case& k : cases) {
+    clicks = 0;
+    btn->interactable = k.interactable;
+    cg->interactable = k.groupInteractable;
+    w.frame(1.0f / 60);
+    const Color resting = k.interactable && k.groupInteractable ? btn->normalColor : btn->disabledColor;
+    EXPECT_EQ(img->tint, resting) << k.what;
+    ui.handlePointer({PointerEvent::Type::Down, at});
+    w.frame(1.0f / 60);
+    EXPECT_EQ(img->tint, k.held) << k.what;
+    EXPECT_EQ(btn->pressed(), k.clicks > 0) << k.what;
+    ui.handlePointer({PointerEvent::Type::Up, at});
+    w.frame(1.0f / 60);
+    EXPECT_EQ(img->tint, resting) << k.what;
+    EXPECT_EQ(clicks, k.clicks) << k.what;
+  }
+  // The drawn colour is the graphic's own times the tint.
+  const Color drawn = img->drawColor(1);
+  EXPECT_FLOAT_EQ(drawn.g, 0.5f * 0.2f);
+  EXPECT_FLOAT_EQ(drawn.a, 0.5f);
+
+  // Switched off while held: the disabled look at once, and the release clicks nothing.
+  btn->interactable = true;
+  cg->interactable = true;
+  ui.handlePointer({PointerEvent::Type::Down, at});
+  w.frame(1.0f / 60);
+  btn->interactable = false;
+  w.frame(1.0f / 60);
+  EXPECT_EQ(img->tint, btn->disabledColor);
+  ui.handlePointer({PointerEvent::Type::Up, at});
+  EXPECT_EQ(clicks, 0);
+  btn->interactable = true;
+  w.frame(1.0f / 60);
+  EXPECT_EQ(img->tint, btn->normalColor) << "not left looking pressed";
 }
 
 TEST(RadialFill, GeometryAtKeyAmounts) {
