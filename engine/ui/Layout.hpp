@@ -62,6 +62,7 @@ class RectMask2D : public Component {
 class ScrollRect : public Component, public PointerHandler {
   LEAP_COMPONENT(ScrollRect)
  public:
+  // Elastic is read from scene files but stops at the edges like Clamped: no overshoot and spring-back.
   enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
   Ref<RectTransform> content;
   Ref<RectTransform> viewport;  // own rectangle when empty
