@@ -412,9 +412,11 @@ GameObject* Instantiate(const std::string& prefabName, Vec3 position, Vec3 euler
 }
 
 namespace {
-GameObject* cloneTree(World& world, GameObject& src, Scene* scene, Transform* parent, bool& ok) {
+// Copies the tree object by object, noting each original's counterpart for the references.
+GameObject* cloneTree(World& world, GameObject& src, Scene* scene, Transform* parent, CloneMap& map, bool& ok) {
   GameObject* o = world.createDormant(src.name(), scene);
   if (parent) o->transform().setParent(parent, false);
+  map.objects[&src] = o;
   o->setTag(src.tag());
   o->setLayer(src.layer());
   o->SetActive(src.activeSelf());
@@ -428,9 +430,10 @@ GameObject* cloneTree(World& world, GameObject& src, Scene* scene, Transform* pa
       ok = false;
       continue;
     }
-    o->addComponent(t->clone(*c));
+    map.components[c.get()] = o->addComponent(t->clone(*c));
   }
-  for (Transform* child : src.transform().children()) cloneTree(world, child->gameObject(), scene, &o->transform(), ok);
+  for (Transform* child : src.transform().children())
+    cloneTree(world, child->gameObject(), scene, &o->transform(), map, ok);
   return o;
 }
 }  // namespace
@@ -439,11 +442,14 @@ GameObject* Instantiate(GameObject& original, Vec3 position, Vec3 eulerAngles, T
   World& world = World::current();
   Scene* scene = parent ? parent->gameObject().scene() : world.activeScene();
   bool ok = true;
-  GameObject* root = cloneTree(world, original, scene, nullptr, ok);
+  CloneMap map;
+  GameObject* root = cloneTree(world, original, scene, nullptr, map, ok);
   if (!ok) {
     world.discardDormant(*root);
     return nullptr;
   }
+  // As a prefab's references resolve to its own instance, the copy's point into the copy once it all exists.
+  for (auto& [from, copy] : map.components) Registry::get().remapRefs(*copy, map);
   root->setName(original.name() + "(Clone)");
   place(*root, position, eulerAngles, parent);
   world.goLive(*root);
