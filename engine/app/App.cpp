@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -103,6 +104,11 @@ int App::run() {
       logError(error);
       return 2;
     }
+  }
+  // A report that cannot be written is found before the run rather than after it.
+  if (!o.report.empty() && !std::ofstream(o.report, std::ios::app)) {
+    logError("cannot write the report to '", o.report, "'");
+    return 2;
   }
   if (!o.dataDir.empty()) Paths::setDataDir(o.dataDir);
   std::error_code ec;

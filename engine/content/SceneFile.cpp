@@ -98,8 +98,14 @@ struct Scope {
   // A prefab's references start with its root's name in the prefab file, whatever the instance is called.
   std::string prefabRootName;
   GameObject* prefabRoot = nullptr;
+  // For a prefab's scope: where it was placed ("scenes/Shop.json at /objects/2"), outer placements after.
+  std::string placedBy;
   FieldContext ctx;
 };
+
+BuildError scopeError(const Scope& scope, const std::string& where, const std::string& reason) {
+  return {scope.file, where, scope.placedBy.empty() ? reason : reason + " (placed by " + scope.placedBy + ")"};
+}
 
 const std::set<std::string> kObjectKeys = {"name",     "tag",      "layer",     "active",   "position", "rotation",
                                            "scale",    "components", "children", "prefab",   "overrides", "comment"};
@@ -133,6 +139,13 @@ class Builder {
 
   GameObject* build(const json& spec, Transform* parent, Scope& scope, const std::string& at, int depth) {
     if (depth > 32) fail(scope, at, "prefabs nest too deeply (a prefab that contains itself?)");
+    // Every tree walk of the world recurses per level, so a runaway file stops here rather than the stack.
+    struct Level {
+      int& n;
+      ~Level() { --n; }
+    } level{++levels_};
+    if (levels_ > kMaxLevels)
+      fail(scope, at, "objects nest more than " + std::to_string(kMaxLevels) + " levels deep");
     if (!spec.is_object()) fail(scope, at, "expected an object description");
     for (auto& [key, value] : spec.items())
       if (!kObjectKeys.count(key)) fail(scope, at + "/" + key, "unknown object key '" + key + "'");
@@ -147,7 +160,7 @@ class Builder {
         try {
           d();
         } catch (const LoadError& e) {
-          throw BuildError{s->file, e.where, e.what()};
+          throw scopeError(*s, e.where, e.what());
         }
       }
       s->ctx.deferred.clear();
@@ -158,7 +171,7 @@ class Builder {
 
  private:
   [[noreturn]] static void fail(const Scope& scope, const std::string& where, const std::string& reason) {
-    throw BuildError{scope.file, where, reason};
+    throw scopeError(scope, where, reason);
   }
 
   GameObject* newObject(const std::string& name, Transform* parent) {
@@ -284,8 +297,9 @@ class Builder {
     ContentError err;
     auto doc = ContentCache::loadJson(path, &err);
     if (!doc) fail(scope, at + "/prefab", "prefab '" + spec["prefab"].get<std::string>() + "': " + err.message());
-    if (!doc->is_object() || !doc->contains("root")) throw BuildError{path, "", "a prefab needs a \"root\" object"};
     Scope& inner = newScope(path);
+    inner.placedBy = scope.file + " at " + at + (scope.placedBy.empty() ? "" : ", " + scope.placedBy);
+    if (!doc->is_object() || !doc->contains("root")) fail(inner, "", "a prefab needs a \"root\" object");
     GameObject* o = build((*doc)["root"], parent, inner, "/root", depth + 1);
     // The prefab's own references start at its root, also when the instance is nested or renamed.
     inner.prefabRoot = o;
@@ -323,9 +337,11 @@ class Builder {
     return o;
   }
 
+  static constexpr int kMaxLevels = 100;
   World& world_;
   Scene* scene_;
   std::vector<std::unique_ptr<Scope>> scopes_;
+  int levels_ = 0;  // how deep the object being built sits, counting through prefabs
 };
 
 bool reportFailure(World& world, Builder& b, const BuildError& e, ContentError* error, bool log = true) {
@@ -412,9 +428,11 @@ GameObject* Instantiate(const std::string& prefabName, Vec3 position, Vec3 euler
 }
 
 namespace {
-GameObject* cloneTree(World& world, GameObject& src, Scene* scene, Transform* parent, bool& ok) {
+// Copies the tree object by object, noting each original's counterpart for the references.
+GameObject* cloneTree(World& world, GameObject& src, Scene* scene, Transform* parent, CloneMap& map, bool& ok) {
   GameObject* o = world.createDormant(src.name(), scene);
   if (parent) o->transform().setParent(parent, false);
+  map.objects[&src] = o;
   o->setTag(src.tag());
   o->setLayer(src.layer());
   o->SetActive(src.activeSelf());
@@ -428,9 +446,10 @@ GameObject* cloneTree(World& world, GameObject& src, Scene* scene, Transform* pa
       ok = false;
       continue;
     }
-    o->addComponent(t->clone(*c));
+    map.components[c.get()] = o->addComponent(t->clone(*c));
   }
-  for (Transform* child : src.transform().children()) cloneTree(world, child->gameObject(), scene, &o->transform(), ok);
+  for (Transform* child : src.transform().children())
+    cloneTree(world, child->gameObject(), scene, &o->transform(), map, ok);
   return o;
 }
 }  // namespace
@@ -439,11 +458,14 @@ GameObject* Instantiate(GameObject& original, Vec3 position, Vec3 eulerAngles, T
   World& world = World::current();
   Scene* scene = parent ? parent->gameObject().scene() : world.activeScene();
   bool ok = true;
-  GameObject* root = cloneTree(world, original, scene, nullptr, ok);
+  CloneMap map;
+  GameObject* root = cloneTree(world, original, scene, nullptr, map, ok);
   if (!ok) {
     world.discardDormant(*root);
     return nullptr;
   }
+  // As a prefab's references resolve to its own instance, the copy's point into the copy once it all exists.
+  for (auto& [from, copy] : map.components) Registry::get().remapRefs(*copy, map);
   root->setName(original.name() + "(Clone)");
   place(*root, position, eulerAngles, parent);
   world.goLive(*root);

@@ -62,7 +62,8 @@ GameObject* Instantiate(const Prefab& prefab, Vec3 position, Vec3 eulerAngles = 
 GameObject* Instantiate(const std::string& prefabName, Vec3 position, Vec3 eulerAngles = {},
                         Transform* parent = nullptr);
 // Creates a live copy of an existing object and its children (components copied by their copy constructors).
-// References inside the copy still point at the original's objects. Null when a component cannot be copied.
+// Registered reference fields that point into the original tree point at the copy's counterparts; references
+// to anything outside it stay. Null when a component cannot be copied.
 GameObject* Instantiate(GameObject& original, Vec3 position, Vec3 eulerAngles = {}, Transform* parent = nullptr);
 
 // Reads content/scenes/build.json ({"scenes": ["Name", ...]}, each at scenes/<Name>.json, or a Tiled map path

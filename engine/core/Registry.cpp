@@ -39,6 +39,11 @@ const MethodInfo* Registry::findMethod(const std::string& type, const std::strin
   return nullptr;
 }
 
+void Registry::remapRefs(Component& copy, const CloneMap& map) const {
+  for (const TypeInfo* t = find(copy.typeName()); t; t = t->baseName.empty() ? nullptr : find(t->baseName))
+    for (auto& [name, remap] : t->remaps) remap(copy, map);
+}
+
 bool Registry::isA(const std::string& type, const std::string& ancestor) const {
   for (const TypeInfo* t = find(type); t; t = t->baseName.empty() ? nullptr : find(t->baseName))
     if (t->name == ancestor) return true;
@@ -158,6 +163,12 @@ void FieldCodec<MethodBinding>::read(const json& j, MethodBinding& v, FieldConte
     }
     throw LoadError(where, "no component on '" + path + "' has a method '" + v.method + "'");
   });
+}
+
+void FieldCodec<MethodBinding>::remap(MethodBinding& v, const CloneMap& m) {
+  FieldCodec<Ref<Component>>::remap(v.target, m);
+  if (auto* o = std::get_if<Ref<GameObject>>(&v.arg)) FieldCodec<Ref<GameObject>>::remap(*o, m);
+  if (auto* c = std::get_if<Ref<Component>>(&v.arg)) FieldCodec<Ref<Component>>::remap(*c, m);
 }
 
 }  // namespace leap

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -46,9 +47,28 @@ struct FieldContext {
   [[noreturn]] void fail(const std::string& reason) const { throw LoadError(path, reason); }
 };
 
-// Reads a value of type T from JSON; specialise for new field types.
+// Reads a value of type T from JSON; specialise for new field types. A codec of a type that refers to objects
+// also has `static void remap(T&, const CloneMap&)`, which points a copied component's value into its copy.
 template <typename T, typename Enable = void>
 struct FieldCodec;
+
+// A copied tree: each object and component of the original and its counterpart in the copy.
+struct CloneMap {
+  std::unordered_map<const GameObject*, GameObject*> objects;
+  std::unordered_map<const Component*, Component*> components;
+  // The counterpart in the copy; the target itself when it lies outside the copied tree.
+  GameObject* object(GameObject* o) const {
+    auto it = objects.find(o);
+    return it == objects.end() ? o : it->second;
+  }
+  Component* component(Component* c) const {
+    auto it = components.find(c);
+    return it == components.end() ? c : it->second;
+  }
+};
+
+template <typename M>
+concept RemapsRefs = requires(M& v, const CloneMap& m) { FieldCodec<M>::remap(v, m); };
 
 struct MethodInfo {
   std::function<void(Component&, const MethodArg&)> call;
@@ -61,6 +81,8 @@ struct TypeInfo {
   std::function<std::unique_ptr<Component>()> create;                    // null for abstract types
   std::function<std::unique_ptr<Component>(const Component&)> clone;     // null when not copyable
   std::map<std::string, std::function<void(Component&, const json&, FieldContext&)>> fields;
+  // Per field that may refer to objects: points a copied component's value into its copied tree.
+  std::map<std::string, std::function<void(Component&, const CloneMap&)>> remaps;
   std::map<std::string, MethodInfo> methods;
 };
 
@@ -73,6 +95,9 @@ class Registry {
   const std::function<void(Component&, const json&, FieldContext&)>* findField(const std::string& type,
                                                                                const std::string& field) const;
   const MethodInfo* findMethod(const std::string& type, const std::string& method) const;
+  // Points the registered reference fields of a copied component (its type's and its bases') at their
+  // counterparts in the copied tree; references outside the tree stay.
+  void remapRefs(Component& copy, const CloneMap& map) const;
   // True when `type` is `ancestor` or registered as deriving from it.
   bool isA(const std::string& type, const std::string& ancestor) const;
   // Calls a registered method by name on a component; false (logged) when it has no such method.
@@ -98,8 +123,28 @@ class TypeBuilder {
     info_.fields[name] = [member](Component& c, const json& j, FieldContext& ctx) {
       FieldCodec<M>::read(j, static_cast<T&>(c).*member, ctx);
     };
+    if constexpr (RemapsRefs<M>) {
+      info_.remaps[name] = [member](Component& c, const CloneMap& m) {
+        FieldCodec<M>::remap(static_cast<T&>(c).*member, m);
+      };
+    }
   }
-  // A field with a custom reader.
+  // A field of type M reached through `access` (a value inside a member): read, and remapped in copies, like a
+  // member field.
+  template <typename M, typename Access>
+  void fieldAt(const std::string& name, Access access) {
+    info_.fields[name] = [access](Component& c, const json& j, FieldContext& ctx) {
+      M& value = access(static_cast<T&>(c));
+      FieldCodec<M>::read(j, value, ctx);
+    };
+    if constexpr (RemapsRefs<M>) {
+      info_.remaps[name] = [access](Component& c, const CloneMap& m) {
+        M& value = access(static_cast<T&>(c));
+        FieldCodec<M>::remap(value, m);
+      };
+    }
+  }
+  // A field with a custom reader (its value is not remapped when the component is copied).
   void field(const std::string& name, std::function<void(T&, const json&, FieldContext&)> reader) {
     info_.fields[name] = [reader](Component& c, const json& j, FieldContext& ctx) { reader(static_cast<T&>(c), j, ctx); };
   }
@@ -239,6 +284,11 @@ template <typename T> struct FieldCodec<std::vector<T>> {
     }
     c.path = base;
   }
+  static void remap(std::vector<T>& v, const CloneMap& m)
+    requires RemapsRefs<T>
+  {
+    for (T& e : v) FieldCodec<T>::remap(e, m);
+  }
 };
 
 // Objects are referenced by path in the same file: "Level/Hero" or {"ref": "Level/Hero"}.
@@ -258,6 +308,9 @@ template <> struct FieldCodec<Ref<GameObject>> {
       if (!o) throw LoadError(where, "dangling reference to object '" + path + "'");
       v = Ref<GameObject>(o);
     });
+  }
+  static void remap(Ref<GameObject>& v, const CloneMap& m) {
+    if (GameObject* o = v.get()) v = Ref<GameObject>(m.object(o));
   }
 };
 
@@ -289,10 +342,14 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
       throw LoadError(where, "object '" + path + "' has no component " + (type.empty() ? "of the field's type" : type));
     });
   }
+  static void remap(Ref<T>& v, const CloneMap& m) {
+    if (T* t = v.get()) v = Ref<T>(dynamic_cast<T*>(m.component(t)));
+  }
 };
 
 template <> struct FieldCodec<MethodBinding> {
   static void read(const json& j, MethodBinding& v, FieldContext& c);
+  static void remap(MethodBinding& v, const CloneMap& m);
 };
 
 }  // namespace leap

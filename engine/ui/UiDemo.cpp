@@ -1,5 +1,8 @@
 // The UI demo panel: a button that counts its clicks into a label, a slider, a toggle and a radial fill.
+#include "engine/app/App.hpp"
+#include "engine/app/Report.hpp"
 #include "engine/core/Registry.hpp"
+#include "engine/core/World.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/NumberFormat.hpp"
 #include "engine/ui/Widgets.hpp"
@@ -46,5 +49,19 @@ LEAP_REGISTER(UiDemo) {
   r.field("sliderLabel", &UiDemo::sliderLabel);
   r.method("OnButton", &UiDemo::OnButton);
 }
+
+namespace {
+// The run report's "ui_demo" section, so a scripted run can see what its clicks did (null outside the demo).
+nlohmann::json uiDemoSection() {
+  if (!World::hasCurrent()) return nullptr;
+  const UiDemo* demo = World::current().findObjectOfType<UiDemo>(true);
+  if (!demo) return nullptr;
+  const Text* label = demo->label.get();
+  return {{"clicks", demo->clicks}, {"label", label ? nlohmann::json(label->text) : nlohmann::json(nullptr)}};
+}
+
+[[maybe_unused]] const bool kUiDemoReport =
+    (App::addStartupHook([](World&, const AppOptions&) { Report::addSection("ui_demo", uiDemoSection); }), true);
+}  // namespace
 
 }  // namespace leap

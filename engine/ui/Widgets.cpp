@@ -292,9 +292,9 @@ template <typename T> void selectableFields(TypeBuilder<T>& r) {
   inheritedField(r, "disabledColor", &T::disabledColor);
 }
 template <typename T, typename E> void bindingsField(TypeBuilder<T>& r, const std::string& name, E T::*event) {
-  r.field(name, std::function<void(T&, const json&, FieldContext&)>([event](T& t, const json& j, FieldContext& c) {
-            FieldCodec<std::vector<MethodBinding>>::read(j, (t.*event).bindings, c);
-          }));
+  r.template fieldAt<std::vector<MethodBinding>>(name, [event](T& t) -> std::vector<MethodBinding>& {
+    return (t.*event).bindings;
+  });
 }
 }  // namespace
 

@@ -1,0 +1,10 @@
+# Runs the binary with a bad command line and fails unless it exits with 2 and says MESSAGE (a regex) on stderr.
+# cmake -DBINARY=... -DARGS="--scene|Nope" -DMESSAGE="unknown scene" -P cli_error_check.cmake  ("|" splits ARGS)
+string(REPLACE "|" ";" args "${ARGS}")
+execute_process(COMMAND "${BINARY}" ${args} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc STREQUAL "2")
+  message(FATAL_ERROR "expected exit code 2, got '${rc}'\nstdout: ${out}\nstderr: ${err}")
+endif()
+if(NOT err MATCHES "${MESSAGE}")
+  message(FATAL_ERROR "stderr does not say '${MESSAGE}':\n${err}")
+endif()
