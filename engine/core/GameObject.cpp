@@ -81,6 +81,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
 
 void Transform::touch() {
   ++version_;
+  if (watched_) ++watchedMoves_;
   for (Transform* c : children_) c->touch();
 }
 
@@ -161,7 +162,11 @@ Vec2 Transform::up() const { return rotate({0, 1}, angle()); }
 // ---------------- GameObject ----------------
 
 GameObject::GameObject(std::string name)
-    : token_(std::make_shared<LifeToken>()), name_(std::move(name)), transform_(*this) {}
+    : token_(std::make_shared<LifeToken>()), name_(std::move(name)), transform_(*this) {
+  componentsChanged();
+}
+
+void GameObject::componentsChanged() { componentsStamp_ = ++lastComponentsStamp_; }
 
 GameObject::~GameObject() { token_->alive = false; }
 
@@ -182,6 +187,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
   components_.push_back(std::move(component));
+  componentsChanged();
   if (live_ && World::hasCurrent()) World::current().componentAdded(*c);
   return c;
 }

@@ -62,6 +62,11 @@ class Transform {
 
   // Bumped whenever this transform or an ancestor moves; physics uses it to see script moves.
   uint64_t version() const { return version_; }
+  // Physics marks the transforms that carry its shapes; moves of marked transforms are counted, so it can
+  // tell that none of them moved since it last looked.
+  void markWatched() { watched_ = true; }
+  bool watched() const { return watched_; }
+  static uint64_t watchedMoves() { return watchedMoves_; }
 
  private:
   friend class GameObject;
@@ -74,6 +79,8 @@ class Transform {
   Vec3 localEuler_{};
   Vec3 localScale_{1, 1, 1};
   uint64_t version_ = 0;
+  bool watched_ = false;
+  static inline uint64_t watchedMoves_ = 0;
 };
 
 class GameObject {
@@ -89,7 +96,12 @@ class GameObject {
   void setTag(std::string t) { tag_ = std::move(t); }
   bool CompareTag(const std::string& t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void setLayer(int l) { layer_ = l; }
+  void setLayer(int l) {
+    layer_ = l;
+    ++layerChanges_;
+  }
+  // Counts setLayer calls on any object.
+  static uint64_t layerChanges() { return layerChanges_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -141,6 +153,11 @@ class GameObject {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // A new value, never used by another object, each time a component joins or leaves; lets systems keep
+  // facts about an object's components between steps.
+  uint64_t componentsStamp() const { return componentsStamp_; }
+  // The last stamp handed out: unchanged means no object's components changed.
+  static uint64_t componentsEpoch() { return lastComponentsStamp_; }
 
   bool destroyed() const { return !token_->alive; }
   bool pendingDestroy() const { return pendingDestroy_; }
@@ -157,6 +174,7 @@ class GameObject {
  private:
   friend class World;
   friend class Transform;
+  void componentsChanged();
   template <typename T> void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto* t : GetComponents<T>()) out.push_back(t);
@@ -174,6 +192,9 @@ class GameObject {
   Scene* scene_ = nullptr;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t componentsStamp_ = 0;
+  static inline uint64_t lastComponentsStamp_ = 0;
+  static inline uint64_t layerChanges_ = 0;
 };
 
 template <typename T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }

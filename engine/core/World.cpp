@@ -379,6 +379,7 @@ void World::flushDestroys() {
       c->token_->alive = false;
       auto& list = owner.components_;
       list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
+      owner.componentsChanged();
     }
     for (GameObject* o : doomed) {
       if (o->destroyed()) continue;

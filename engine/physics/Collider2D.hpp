@@ -73,6 +73,13 @@ class Collider2D : public Component {
   uint64_t queriedStamp_ = ~0ull;  // the step in which it last moved (or got new shapes)
   bool dirty_ = true;
   bool registered_ = false;
+  // Which contact callbacks its object and its body's object listen to, kept while neither's components change.
+  mutable uint8_t interest_ = 0;
+  mutable uint64_t interestEpoch_ = 0;  // nothing anywhere changed since: no need to look at the objects
+  mutable const Rigidbody2D* interestRigidbody_ = nullptr;
+  mutable uint64_t interestStamp_ = 0;
+  mutable uint64_t bodyInterestStamp_ = 0;
+  mutable const GameObject* interestBody_ = nullptr;
 };
 
 class BoxCollider2D : public Collider2D {

@@ -334,6 +334,9 @@ void PhysicsSystem::createBody(Rigidbody2D& rb) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
   rb.body_ = world_->CreateBody(&def);
   rb.syncedVersion_ = t.version();
+  // Its depth changes only with a reparent, which moves it: worked out again in syncBeforeStep.
+  rb.depth_ = 0;
+  for (Transform* p = t.parent(); p; p = p->parent()) ++rb.depth_;
   rb.pendingStructural_ = false;
   bodiesSorted_ = false;
   updateMass(rb);
@@ -467,9 +470,11 @@ bool PhysicsSystem::computeKey(Collider2D& c, float key[6]) const {
 
 void PhysicsSystem::rebuild(Collider2D& c) {
   destroyFixtures(c);
+  ++rebuilds_;
   c.dirty_ = false;
   c.rigidbody_ = nearestBody(c);
   Transform& ct = c.transform();
+  ct.markWatched();
   c.syncedVersion_ = ct.version();
   c.layer_ = c.gameObject().layer();
   computeKey(c, c.key_);
@@ -591,14 +596,17 @@ void PhysicsSystem::syncBeforeStep(float dt) {
     b2Body* b = rb->body_;
     if (!b) continue;
     Transform& t = rb->transform();
-    int depth = 0;
-    for (Transform* p = t.parent(); p; p = p->parent()) ++depth;
-    if (depth != rb->depth_) {
-      rb->depth_ = depth;
-      bodiesSorted_ = false;
+    const bool moved = t.version() != rb->syncedVersion_;
+    if (moved) {
+      int depth = 0;
+      for (Transform* p = t.parent(); p; p = p->parent()) ++depth;
+      if (depth != rb->depth_) {
+        rb->depth_ = depth;
+        bodiesSorted_ = false;
+      }
     }
-    nested = nested || depth > 0;
-    if (t.version() != rb->syncedVersion_) {
+    nested = nested || rb->depth_ > 0;
+    if (moved) {
       // Moved by a script, or carried by a moving parent.
       b->SetTransform(toB2(t.position().xy()), t.angle() * kDeg2Rad);
       rb->syncedVersion_ = t.version();
@@ -627,7 +635,10 @@ void PhysicsSystem::syncBeforeStep(float dt) {
     std::stable_sort(bodies_.begin(), bodies_.end(), [](Rigidbody2D* a, Rigidbody2D* b) { return a->depth_ > b->depth_; });
     bodiesSorted_ = true;
   }
-  for (Collider2D* c : colliders_) {
+  // Only a moved shape-carrying transform or a layer change gives this pass work.
+  const bool settled = Transform::watchedMoves() == cleanMoves_ && GameObject::layerChanges() == cleanLayers_;
+  for (size_t i = 0, n = settled ? 0 : colliders_.size(); i < n; ++i) {
+    Collider2D* c = colliders_[i];
     if (c->dirty_) continue;
     Transform& ct = c->transform();
     const int layer = c->gameObject().layer();
@@ -647,9 +658,27 @@ void PhysicsSystem::syncBeforeStep(float dt) {
     }
   }
   flush();
+  cleanMoves_ = Transform::watchedMoves();
+  cleanLayers_ = GameObject::layerChanges();
+}
+
+bool PhysicsSystem::coversOwnColliders(Rigidbody2D& rb) const {
+  const GameObject& o = rb.gameObject();
+  if (rb.coverStamp_ != o.componentsStamp() || rb.coverRebuilds_ != rebuilds_) {
+    rb.coverStamp_ = o.componentsStamp();
+    rb.coverRebuilds_ = rebuilds_;
+    rb.covers_ = true;
+    for (auto& comp : o.components())
+      if (auto* c = dynamic_cast<Collider2D*>(comp.get());
+          c && c->registered_ && !c->dirty_ && (c->rigidbody_ != &rb || c->fixtures_.empty()))
+        rb.covers_ = false;
+  }
+  return rb.covers_;
 }
 
 void PhysicsSystem::syncAfterStep() {
+  // Stays true while every shape-carrying transform this writes is one whose colliders are re-synced below.
+  bool inStep = Transform::watchedMoves() == cleanMoves_;
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->body_;
     if (!b || b->GetType() == b2_staticBody) continue;
@@ -660,22 +689,33 @@ void PhysicsSystem::syncAfterStep() {
     }
     if (!b->IsAwake() && !rb->wasAwake_) continue;
     Transform& t = rb->transform();
+    const uint64_t movesBefore = Transform::watchedMoves();
+    uint64_t writes = 0;
     const b2Vec2 bp = b->GetPosition();
     Vec3 p = t.position();
-    if (p.x != bp.x || p.y != bp.y) t.setPosition({bp.x, bp.y, p.z});
+    if (p.x != bp.x || p.y != bp.y) {
+      t.setPosition({bp.x, bp.y, p.z});
+      ++writes;
+    }
     if (!rb->freezeRotation || b->GetAngularVelocity() != 0) {
       const float deg = b->GetAngle() * kRad2Deg;
       if (std::fabs(std::remainder(t.angle() - deg, 360.0f)) > 1e-4f) {
         Vec3 e = t.eulerAngles();
         e.z = deg;
         t.setEulerAngles(e);
+        ++writes;
       }
     }
+    // A watched child moved too, or a collider here is not one of this body's shapes: the pass must look.
+    if (const uint64_t moved = Transform::watchedMoves() - movesBefore;
+        inStep && moved != 0 && (moved != (t.watched() ? writes : 0) || !coversOwnColliders(*rb)))
+      inStep = false;
     rb->syncedVersion_ = t.version();
     // Writing a body moves its colliders rigidly: their placement on it is unchanged, so no rebuild check.
     for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
       if (Collider2D* c = colliderOf(f); c && !c->dirty_) c->syncedVersion_ = c->transform().version();
   }
+  if (inStep) cleanMoves_ = Transform::watchedMoves();
 }
 
 void PhysicsSystem::findContacts() {
@@ -777,12 +817,25 @@ void PhysicsSystem::markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp) {
 
 bool PhysicsSystem::wants(const Collider2D& c, EventKind kind) const {
   const uint8_t bit = static_cast<uint8_t>(1u << static_cast<int>(kind));
-  for (auto& comp : c.gameObject().components())
-    if (interest(*comp) & bit) return true;
-  if (Rigidbody2D* rb = c.rigidbody_; rb && &rb->gameObject() != &c.gameObject())
-    for (auto& comp : rb->gameObject().components())
-      if (interest(*comp) & bit) return true;
-  return false;
+  const uint64_t epoch = GameObject::componentsEpoch();
+  if (c.interestEpoch_ == epoch && c.interestRigidbody_ == c.rigidbody_) return c.interest_ & bit;
+  const GameObject& own = c.gameObject();
+  const GameObject* bodyObject = nullptr;
+  if (Rigidbody2D* rb = c.rigidbody_; rb && &rb->gameObject() != &own) bodyObject = &rb->gameObject();
+  const uint64_t bodyStamp = bodyObject ? bodyObject->componentsStamp() : 0;
+  if (c.interestStamp_ != own.componentsStamp() || c.interestBody_ != bodyObject || c.bodyInterestStamp_ != bodyStamp) {
+    uint8_t mask = 0;
+    for (auto& comp : own.components()) mask |= interest(*comp);
+    if (bodyObject)
+      for (auto& comp : bodyObject->components()) mask |= interest(*comp);
+    c.interest_ = mask;
+    c.interestStamp_ = own.componentsStamp();
+    c.interestBody_ = bodyObject;
+    c.bodyInterestStamp_ = bodyStamp;
+  }
+  c.interestEpoch_ = epoch;
+  c.interestRigidbody_ = c.rigidbody_;
+  return c.interest_ & bit;
 }
 
 b2Body* PhysicsSystem::bodyOf(const Collider2D& c) const {
@@ -802,21 +855,23 @@ void PhysicsSystem::findTriggers() {
   const uint64_t stamp = steps_;
   for (Rigidbody2D* rb : bodies_) {
     b2Body* b = rb->body_;
-    if (b && b->GetType() == b2_kinematicBody &&
+    if (!b) continue;
+    if (b->GetType() == b2_kinematicBody &&
         (b->GetPosition() != toB2(rb->prePosition_) || b->GetAngle() != rb->preAngle_))
       rb->movedStamp_ = stamp;
-  }
-  for (Rigidbody2D* rb : bodies_)
-    if (rb->movedStamp_ == stamp && rb->body_)
-      for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext())
+    if (rb->movedStamp_ == stamp)
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
         if (Collider2D* c = colliderOf(f); c && c->queriedStamp_ != stamp) {
           c->queriedStamp_ = stamp;
           moved_.push_back(c);
         }
+  }
   std::vector<b2Fixture*>& found = queryScratch_;
   QueryCollect q;
   q.out = &found;
-  std::vector<Collider2D*> movers;
+  // Swapped with moved_ each step; both keep their memory.
+  std::vector<Collider2D*>& movers = moversScratch_;
+  movers.clear();
   movers.swap(moved_);
   for (Collider2D* c : movers) updateTriggerProxies(*c);
   TreeCollect tq;

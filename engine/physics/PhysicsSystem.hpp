@@ -149,6 +149,9 @@ class PhysicsSystem : public System {
   b2Body* ownerBody(Collider2D& c) const;
   Transform& ownerTransform(Collider2D& c) const;
   bool computeKey(Collider2D& c, float key[6]) const;
+  // True when every collider on the body's own object is one of its shapes (or waits for a rebuild), so
+  // writing the body back leaves them all in step.
+  bool coversOwnColliders(Rigidbody2D& rb) const;
 
   std::unique_ptr<b2World> world_;
   std::unique_ptr<class LeapContactFilter> filter_;
@@ -159,6 +162,7 @@ class PhysicsSystem : public System {
   // Triggers on static and kinematic bodies, apart from everything else: what moving solids look for.
   std::unique_ptr<b2DynamicTree> triggerTree_;
   std::vector<Collider2D*> moved_;  // colliders that query for overlaps on the next step
+  std::vector<Collider2D*> moversScratch_;
   std::unordered_map<uint64_t, Pair> contactPairs_;
   std::unordered_map<uint64_t, Pair> triggerPairs_;
   std::unordered_set<uint64_t> ignoredPairs_;
@@ -169,6 +173,11 @@ class PhysicsSystem : public System {
   Collision2D collisionScratch_;
   std::vector<std::pair<Collider2D*, std::shared_ptr<LifeToken>>> hitScratch_;
   uint32_t nextId_ = 1;
+  // Transform::watchedMoves() and GameObject::layerChanges() when every collider last matched its transform
+  // and layer: while both stay, the collider pass before the step has nothing to find.
+  uint64_t cleanMoves_ = ~0ull;
+  uint64_t cleanLayers_ = ~0ull;
+  uint64_t rebuilds_ = 0;
   uint64_t steps_ = 0;
   bool dirty_ = false;
   bool bodiesSorted_ = false;

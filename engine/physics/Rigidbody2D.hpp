@@ -113,6 +113,10 @@ class Rigidbody2D : public Component {
   bool pendingStructural_ = false;
   int depth_ = 0;
   uint64_t movedStamp_ = 0;
+  // coversOwnColliders(), kept while the object's components and the system's rebuild count stay.
+  uint64_t coverStamp_ = 0;
+  uint64_t coverRebuilds_ = ~0ull;
+  bool covers_ = false;
   uint64_t writtenStamp_ = ~0ull;  // the step whose result was last written to the transform  // the step in which it last moved (or got new shapes)
 };
 

@@ -301,6 +301,45 @@ TEST_F(Triggers, ChildTriggerOfABodyDoesNotMeetItsOwnBody) {
   EXPECT_EQ(log(hero).count("TE"), 0);
 }
 
+TEST_F(Triggers, ListenersJoiningMidOverlapHearTheStays) {
+  // A resting overlap carries over from step to step; who listens still follows components coming and going.
+  GameObject* wall = w.createObject("Wall");
+  wall->AddComponent<BoxCollider2D>()->size = {4, 1};
+  GameObject* lift = w.createObject("Lift");
+  lift->transform().setPosition({0, 0.5f});
+  lift->AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic;
+  GameObject* sensor = w.createObject("Sensor", &lift->transform());
+  sensor->AddComponent<BoxCollider2D>()->isTrigger = true;
+  steps(5);
+  auto* onBody = lift->AddComponent<ContactLog>();  // heard through the sensor's body
+  steps(3);
+  EXPECT_EQ(onBody->count("TS", "Wall"), 3);
+  auto* onWall = wall->AddComponent<ContactLog>();
+  steps(2);
+  EXPECT_EQ(onWall->count("TS", "Sensor"), 2);
+  EXPECT_EQ(onBody->count("TS", "Wall"), 5);
+  w.destroy(onBody);
+  steps(3);
+  EXPECT_EQ(onWall->count("TS", "Sensor"), 5);
+  EXPECT_EQ(onWall->count("TX"), 0);
+}
+
+TEST_F(Triggers, LayerChangeAfterQuietStepsIsSeen) {
+  GameObject* zone = staticBox("Zone", {0, 0}, {2, 2}, true);
+  zone->setLayer(22);
+  GameObject* post = staticBox("Post", {0.5f, 0});
+  Physics2D::IgnoreLayerCollision(22, 23, true);
+  steps(10);  // nothing moves or changes
+  EXPECT_EQ(log(zone).count("TE", "Post"), 1);
+  post->setLayer(23);
+  steps(1);
+  EXPECT_EQ(log(zone).count("TX", "Post"), 1);
+  steps(5);
+  post->setLayer(0);
+  steps(1);
+  EXPECT_EQ(log(zone).count("TE", "Post"), 2);
+}
+
 TEST_F(Triggers, MatrixAppliesToTriggers) {
   GameObject* zone = staticBox("Zone", {0, 0}, {2, 2}, true);
   zone->setLayer(22);
