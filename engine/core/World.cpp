@@ -280,13 +280,17 @@ void World::goLive(GameObject& root) {
 
 void World::discardDormant(GameObject& root) {
   for (Transform* c : std::vector<Transform*>(root.transform().children())) discardDormant(c->gameObject());
-  if (Transform* p = root.transform().parent()) {
+  unlinkAndMarkDead(root);
+}
+
+void World::unlinkAndMarkDead(GameObject& o) {
+  if (Transform* p = o.transform().parent()) {
     auto& sib = p->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &root.transform()), sib.end());
+    sib.erase(std::remove(sib.begin(), sib.end(), &o.transform()), sib.end());
   }
-  root.transform().parent_ = nullptr;
-  root.token_->alive = false;
-  for (auto& c : root.components_) c->token_->alive = false;
+  o.transform().parent_ = nullptr;
+  o.token_->alive = false;
+  for (auto& c : o.components_) c->token_->alive = false;
   needsCompact_ = true;
 }
 
@@ -341,15 +345,8 @@ void World::runDestroyCallbacks(GameObject& o) {
 void World::freeObject(GameObject& o) {
   for (Transform* c : std::vector<Transform*>(o.transform().children())) freeObject(c->gameObject());
   for (auto& s : systems_) s->objectDestroyed(o);
-  if (Transform* p = o.transform().parent()) {
-    auto& sib = p->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), &o.transform()), sib.end());
-    o.transform().parent_ = nullptr;
-  }
-  o.token_->alive = false;
-  for (auto& c : o.components_) c->token_->alive = false;
+  unlinkAndMarkDead(o);
   o.live_ = false;
-  needsCompact_ = true;
 }
 
 void World::flushDestroys() {

@@ -264,6 +264,8 @@ class World {
   void disableComponent(Component& c);
   void wake(Component& c);
   void freeObject(GameObject& o);
+  // Takes the object out of its parent's children and marks it and its components dead (freed at the next compact).
+  void unlinkAndMarkDead(GameObject& o);
   void runDestroyCallbacks(GameObject& o);
   void flushDestroys();
   void resumeRoutines(WaitKind kind);
