@@ -71,6 +71,24 @@ std::string Prefab::pathFor(const std::string& name) {
   return "prefabs/" + name + ".json";
 }
 
+Vec3 Prefab::eulerAngles() const {
+  auto doc = valid() ? ContentCache::loadJson(path) : nullptr;
+  if (!doc || !doc->is_object() || !doc->contains("root")) return {};
+  const json& root = (*doc)["root"];
+  if (!root.is_object() || !root.contains("rotation")) return {};
+  const json& r = root["rotation"];
+  if (r.is_number()) return {0, 0, r.get<float>()};
+  Vec3 e;
+  FieldContext c;
+  c.file = path;
+  try {
+    FieldCodec<Vec3>::read(r, e, c);
+  } catch (const LoadError&) {
+    return {};  // building the prefab reports it
+  }
+  return e;
+}
+
 void FieldCodec<Prefab>::read(const json& j, Prefab& v, FieldContext& c) {
   if (j.is_null()) {
     v.path.clear();

@@ -37,6 +37,8 @@ void clear();
 struct Prefab {
   std::string path;
   bool valid() const { return !path.empty(); }
+  // The turn its root is saved with ({} when it has none or the file is unreadable), for copies made in its own turn.
+  Vec3 eulerAngles() const;
   static std::string pathFor(const std::string& name);
 };
 template <> struct FieldCodec<Prefab> {

@@ -130,7 +130,7 @@ void Player::OnCollisionEnter2D(const Collision2D& collision) {
   if (auto* amount = item->GetComponent<HealthItem>())
     if (HealthManager* h = health()) h->Heal(amount->healtAmount);
   if (PlayerPrefsHandler::Instance().GetShowEffectsValue() == 1 && collectedEffect.valid())
-    Instantiate(collectedEffect, transform().position());
+    Instantiate(collectedEffect, transform().position(), collectedEffect.eulerAngles());
   Destroy(item);
 }
 

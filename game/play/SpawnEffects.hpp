@@ -55,6 +55,11 @@ class DestroyEffect : public Component {
   LEAP_COMPONENT(DestroyEffect)
  public:
   float destroyTime = 1;
+
+  DestroyEffect() = default;
+  // A copy is an effect of its own: it counts from its own first showing, not from the original's.
+  DestroyEffect(const DestroyEffect& other) : Component(other), destroyTime(other.destroyTime) {}
+
   void OnEnable() override;
 
  private:
