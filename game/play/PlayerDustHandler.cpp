@@ -44,8 +44,8 @@ void PlayerDustHandler::SpawnDust() {
   if (!dustCloud.valid()) return;
   Vec3 at = transform().position();
   at.y -= offsetForDustCloudInYDirection;
-  // The template keeps its own turn: Instantiate with no turn of ours.
-  Instantiate(dustCloud, at);
+  // The puff keeps its template's own turn.
+  Instantiate(dustCloud, at, dustCloud.eulerAngles());
 }
 
 void PlayerDustHandler::AddDustModifier(PlayerDustModifier m) {

@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsSystem.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/play/CharacterController2D.hpp"
+#include "game/play/PlayerDustHandler.hpp"
 #include "game/play/PlayerEvents.hpp"
 #include "game/play/SpawnEffects.hpp"
 #include "tests/engine/render/RenderTestSupport.hpp"
@@ -177,6 +178,27 @@ TEST_F(SpawnEffects, HealthItemBurstOnlyWithEffectsOnAndTurnedAsItsTemplate) {
     EXPECT_NEAR(at.y, 1, 0.05f);
     EXPECT_NEAR(burst->transform().angle(), 30, 1e-3f);
   }
+}
+
+// A dust puff appears below the hero, turned as its template is.
+TEST_F(SpawnEffects, DustPuffBelowTheHeroTurnedAsItsTemplate) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "prefabs");
+  std::ofstream(dir / "prefabs/Puff.json") << R"({"root": {"name": "Puff", "rotation": 20}})";
+  test::ContentDirScope content(dir.str());
+  freshWorld();
+  GameObject* hero = world->createObject("Hero");
+  hero->SetActive(false);
+  auto* dust = hero->AddComponent<PlayerDustHandler>();
+  dust->dustCloud = Prefab{Prefab::pathFor("Puff")};
+  dust->offsetForDustCloudInYDirection = 0.5f;
+  hero->transform().setPosition({3, 2, 0});
+  hero->SetActive(true);
+  dust->SpawnDust();
+  const std::vector<GameObject*> puffs = named("Puff");
+  ASSERT_EQ(puffs.size(), 1u);
+  EXPECT_EQ(puffs.front()->transform().position(), (Vec3{3, 1.5f, 0}));
+  EXPECT_NEAR(puffs.front()->transform().angle(), 20, 1e-3f);
 }
 
 // The appear animation's end hands the hero over; the disappear animation's end only hides itself.
