@@ -311,7 +311,11 @@ inline float timeScale() { return World::current().time().timeScale; }
 inline void setTimeScale(float s) { World::current().time().timeScale = s < 0 ? 0 : s; }
 inline float deltaTime() { return World::current().time().deltaTime; }
 inline float fixedDeltaTime() { return World::current().time().fixedDeltaTime; }
-inline double time() { return World::current().time().time; }
+// Game time; inside FixedUpdate the time of the step being run, as deltaTime is the step there.
+inline double time() {
+  const TimeState& t = World::current().time();
+  return t.inFixedStep ? t.fixedTime : t.time;
+}
 inline float unscaledDeltaTime() { return World::current().time().unscaledDeltaTime; }
 inline double unscaledTime() { return World::current().time().unscaledTime; }
 inline double realtimeSinceStartup() { return World::current().time().realtimeSinceStartup; }

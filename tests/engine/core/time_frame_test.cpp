@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Log.hpp"
 #include "engine/core/Registry.hpp"
 #include "engine/core/Services.hpp"
@@ -20,14 +22,18 @@ struct StepCounter : Component {
   float fixedDelta = -1;
   float updateDelta = -1;
   bool inFixed = false;
+  std::vector<double> fixedTimes;  // Time::time() seen by each step
+  double updateTime = -1;
   void FixedUpdate() override {
     ++fixedSteps;
     fixedDelta = Time::deltaTime();
     inFixed = World::current().time().inFixedStep;
+    fixedTimes.push_back(Time::time());
   }
   void Update() override {
     ++updates;
     updateDelta = Time::deltaTime();
+    updateTime = Time::time();
   }
 };
 
@@ -127,6 +133,19 @@ TEST(Time, DeltaTimeIsTheFixedStepInsideFixedUpdate) {
   EXPECT_FLOAT_EQ(counter->updateDelta, 0.025f);
   EXPECT_FLOAT_EQ(Time::unscaledDeltaTime(), 0.05f);
   EXPECT_NEAR(Time::time(), 0.1, 1e-6);
+}
+
+// A step reads its own time, as it reads its own delta: a timer kept in FixedUpdate ticks once a step, not once
+// a frame.
+TEST(Time, TimeInsideFixedUpdateIsTheStepsTime) {
+  World w;
+  auto* counter = w.createObject("Counter")->AddComponent<StepCounter>();
+  w.frame(0.05f);  // two steps: at 0.02 and 0.04
+  w.frame(0.05f);  // three more: 0.06, 0.08, 0.10
+  ASSERT_EQ(counter->fixedTimes.size(), 5u);
+  for (size_t i = 0; i < counter->fixedTimes.size(); ++i)
+    EXPECT_NEAR(counter->fixedTimes[i], 0.02 * static_cast<double>(i + 1), 1e-6) << "step " << i;
+  EXPECT_NEAR(counter->updateTime, 0.1, 1e-6);  // the frame's time outside
 }
 
 TEST(Time, AtScaleZeroGameTimeStopsButFramesGoOn) {
