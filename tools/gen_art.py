@@ -777,12 +777,33 @@ def make_markers():
     sheet.save(os.path.join(out, "end_marker.png"))
 
 
+def make_icons():
+    """HUD icons: the level clock."""
+    out = os.path.join(SPRITES, "ui")
+
+    def clock():
+        c = Canvas(16, 16)
+        c.rect(6, 0, 4, 2, GOLD[1])  # the winder
+        c.circle(7.5, 9, 6.4, GOLD[1])
+        c.circle(7.5, 9, 5.2, WHITE)
+        for dx, dy in ((0, -4), (4, 0), (0, 4), (-4, 0)):  # hour marks
+            c.set(7 + (dx > 0) + dx, 9 + dy, STONE[1])
+        c.vline(7, 5, 9, OUT)  # minute hand at twelve
+        c.hline(7, 10, 9, OUT)  # hour hand at three
+        return c.outlined(OUT)
+
+    sheet = Sheet(16, 16, 1)
+    sheet.add("clock", clock())
+    sheet.save(os.path.join(out, "icons.png"))
+
+
 def main():
     make_terrain()
     make_backgrounds()
     make_heroes()
     make_effects()
     make_markers()
+    make_icons()
 
 
 if __name__ == "__main__":
