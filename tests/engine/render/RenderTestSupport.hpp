@@ -1,7 +1,9 @@
 #pragma once
 // Shared set-up for the render tests: a content folder for the test's life, and PNG loading.
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -38,13 +40,14 @@ class ContentDirScope {
   std::string previous_;
 };
 
-// A fresh temporary folder, removed at the end of the test.
+// A fresh temporary folder, removed at the end of the test. Made by mkdtemp: tests run in parallel processes,
+// where addresses and counters repeat.
 class TempDir {
  public:
   TempDir() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("leapling_render_" + std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" + std::to_string(counter()++));
-    std::filesystem::create_directories(path_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "leapling-render-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder from " << pattern;
+    path_ = pattern;
   }
   ~TempDir() {
     std::error_code ec;
@@ -54,10 +57,6 @@ class TempDir {
   std::filesystem::path operator/(const std::string& p) const { return path_ / p; }
 
  private:
-  static int& counter() {
-    static int c = 0;
-    return c;
-  }
   std::filesystem::path path_;
 };
 
