@@ -14,6 +14,7 @@
 #include "game/play/CameraShake.hpp"
 #include "game/play/HealthManager.hpp"
 #include "game/play/PlaySeams.hpp"
+#include "game/play/SpawnEffects.hpp"
 #include "game/play/Player.hpp"
 #include "tests/game/core/SoundTestSupport.hpp"
 
@@ -57,6 +58,17 @@ class Level : public soundtest::SoundServices {
       ++losses;
       lastKilledThroughKillZone = k;
     };
+  }
+
+  // A heart pick-up worth `amount` hit points, a static solid box of one unit at `at`.
+  GameObject* healthItem(Vec3 at, float amount) {
+    GameObject* item = world->createObject("Heart");
+    item->setTag("HealthItem");
+    item->AddComponent<HealthItem>()->healtAmount = amount;
+    item->AddComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Static);
+    item->AddComponent<BoxCollider2D>()->size = {1, 1};
+    item->transform().setPosition(at);
+    return item;
   }
 
   // Builds the level; the hero gets `table` for every hero (empty: the game's tables).

@@ -159,12 +159,7 @@ TEST_F(Health, NoHurtSoundsPlaysNothingAndTheHitStillCounts) {
 TEST_F(Health, HealthItemsHealOnContactAndGoAway) {
   buildLevel(true);
   player->DamagePlayer(60, false);
-  GameObject* item = world->createObject("Heart");
-  item->setTag("HealthItem");
-  item->AddComponent<HealthItem>()->healtAmount = 25;
-  item->AddComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Static);
-  item->AddComponent<BoxCollider2D>()->size = {1, 1};
-  item->transform().setPosition({0.5f, 0, 0});
+  GameObject* item = healthItem({0.5f, 0, 0}, 25);
   const Ref<GameObject> handle(item);
   for (int i = 0; i < 3; ++i) world->frame(0.02f);
   EXPECT_FLOAT_EQ(health->GetCurrentHealth(), 65);

@@ -158,12 +158,7 @@ TEST_F(SpawnEffects, HealthItemBurstOnlyWithEffectsOnAndTurnedAsItsTemplate) {
     player->healItemActivatedSound = soundtest::clip("heal", 2);
     player->transform().setPosition({2, 1, 0});
     player->DamagePlayer(60, false);
-    GameObject* item = world->createObject("Heart");
-    item->setTag("HealthItem");
-    item->AddComponent<HealthItem>()->healtAmount = 25;
-    item->AddComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Static);
-    item->AddComponent<BoxCollider2D>()->size = {1, 1};
-    item->transform().setPosition({2.5f, 1, 0});
+    GameObject* item = healthItem({2.5f, 1, 0}, 25);
     const Ref<GameObject> handle(item);
     frames(3);
     EXPECT_FLOAT_EQ(health->GetCurrentHealth(), 65);
