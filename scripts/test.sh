@@ -8,14 +8,21 @@ jobs=$(nproc)
 mem_jobs=$(awk '/MemAvailable/ { print int($2 / 1048576) }' /proc/meminfo 2>/dev/null || echo "$jobs")
 if [ "${mem_jobs:-0}" -lt 1 ]; then mem_jobs=1; fi
 if [ "$mem_jobs" -lt "$jobs" ]; then jobs=$mem_jobs; fi
+# LEAPLING_JOBS caps it further, for a machine shared with other builds.
+if [ -n "${LEAPLING_JOBS:-}" ] && [ "$LEAPLING_JOBS" -lt "$jobs" ]; then jobs=$LEAPLING_JOBS; fi
+# A compiler cache, where one is installed, makes rebuilds of unchanged files free.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build build/test -j "$jobs"
 if [ -x tools/check_content.sh ]; then tools/check_content.sh build/test/leapling; fi
 ctest --test-dir build/test -j "$jobs" --output-on-failure
 
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEAPLING_SANITIZE=ON -DLEAPLING_BENCH=OFF >/dev/null
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEAPLING_SANITIZE=ON -DLEAPLING_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure
