@@ -15,6 +15,7 @@
 #include "engine/app/Report.hpp"
 #include "engine/content/Paths.hpp"
 #include "engine/content/SceneFile.hpp"
+#include "engine/core/FrameProfile.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Services.hpp"
 #include "engine/core/World.hpp"
@@ -72,6 +73,13 @@ void feedEditKey(const SDL_Keysym& k) {
     case SDLK_v: if (ctrl) Input::feedText({K::Paste, {}}); break;
     default: break;
   }
+}
+
+// The whole frame (logic, drawing and present) over the run, from the frame profile.
+nlohmann::json timingSection() {
+  const PhaseSummary f = FrameProfile::global().summary(FramePhase::Frame);
+  return {{"frames", f.frames}, {"median_ms", f.median_ms}, {"p90_ms", f.p90_ms}, {"p99_ms", f.p99_ms},
+          {"max_ms", f.max_ms}};
 }
 
 struct SdlSession {
@@ -165,6 +173,7 @@ int App::run() {
     Input::reset();
     if (!installContent(world)) return 1;
     for (auto& hook : startupHooks()) hook(world, o);
+    Report::addSection("timing", timingSection);
     int start = 0;
     if (!o.scene.empty()) {
       start = world.buildIndexOf(o.scene);
@@ -180,6 +189,8 @@ int App::run() {
     bool paused = false;
     int stickDirection = 0;  // -1 left, +1 right, 0 centred
     uint64_t frame = 0;
+    FrameProfile& profile = FrameProfile::global();
+    profile.reset();
     auto last = std::chrono::steady_clock::now();
     while (running && (frames < 0 || static_cast<long long>(frame) < frames)) {
       SDL_Event e;
@@ -276,11 +287,18 @@ int App::run() {
         dt = std::chrono::duration<float>(now - last).count();
         last = now;
       }
+      const auto frameStart = FrameProfile::Clock::now();
       world.frame(dt);
+      double frameMs = FrameProfile::msSince(frameStart);
       ++frame;
       const bool lastFrame = frames >= 0 && static_cast<long long>(frame) >= frames;
       if (lastFrame && !o.screenshot.empty() && !sdl.graphics->screenshot(o.screenshot)) exitCode = 2;
+      const auto presentStart = FrameProfile::Clock::now();
       sdl.graphics->present();
+      const double presentMs = FrameProfile::msSince(presentStart);
+      profile.add(FramePhase::Present, presentMs);
+      profile.add(FramePhase::Frame, frameMs + presentMs);
+      profile.endFrame();
       if (!o.headless && world.time().targetFrameRate > 0) {
         const auto budget = std::chrono::duration<double>(1.0 / world.time().targetFrameRate);
         const auto spent = std::chrono::steady_clock::now() - last;

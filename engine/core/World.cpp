@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FrameProfile.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Registry.hpp"
 #include "engine/core/Services.hpp"
@@ -548,6 +549,8 @@ void World::sendApplicationPause(bool paused) {
 // ---------------- the frame ----------------
 
 void World::frame(float realDt) {
+  const auto frameStart = FrameProfile::Clock::now();
+  double physicsMs = 0, renderMs = 0;
   TimeState& t = time_;
   if (realDt < 0) realDt = 0;
   t.unscaledDeltaTime = realDt;
@@ -567,7 +570,9 @@ void World::frame(float realDt) {
     t.deltaTime = t.fixedDeltaTime;
     runPendingStarts();
     forEachLiveComponent(&Component::FixedUpdate);
+    const auto stepStart = FrameProfile::Clock::now();
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(t.fixedDeltaTime);
+    physicsMs += FrameProfile::msSince(stepStart);
     ++stepCount_;
     resumeRoutines(WaitKind::PhysicsStep);
     t.inFixedStep = false;
@@ -582,13 +587,19 @@ void World::frame(float realDt) {
   forEachLiveComponent(&Component::LateUpdate);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->lateUpdate();
   flushDestroys();
+  const auto renderStart = FrameProfile::Clock::now();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+  renderMs = FrameProfile::msSince(renderStart);
   resumeRoutines(WaitKind::EndOfFrame);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->endOfFrame();
   --resumeDepth_;
   flushDestroys();
   processSceneLoads();
   compact();
+  // Drawing is split by the render system itself; the rest of the frame is logic.
+  FrameProfile& profile = FrameProfile::global();
+  profile.add(FramePhase::Physics, physicsMs);
+  profile.add(FramePhase::Logic, FrameProfile::msSince(frameStart) - physicsMs - renderMs);
 }
 
 // ---------------- routines ----------------

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/FrameProfile.hpp"
 #include "engine/core/Registry.hpp"
 #include "engine/render/Camera.hpp"
 #include "engine/render/DebugShape.hpp"
@@ -82,6 +83,7 @@ void RenderSystem::render() {
   if (!g) return;
   ++frames_;
   Camera* cam = Camera::main();
+  const auto worldStart = FrameProfile::Clock::now();
   g->clear(cam ? cam->backgroundColor : Color{0.05f, 0.05f, 0.08f, 1});
   items_.clear();
   if (cam) {
@@ -104,6 +106,8 @@ void RenderSystem::render() {
       else if (auto* s = dynamic_cast<DebugShape*>(d.other)) drawShape(*g, view, *s);
     }
   }
+  FrameProfile::global().add(FramePhase::WorldDraw, FrameProfile::msSince(worldStart));
+  PhaseTimer ui(FramePhase::UiDraw);
   for (auto& o : overlays_) o.draw(*g);
 }
 
