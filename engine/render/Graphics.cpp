@@ -15,6 +15,7 @@ Graphics::Graphics(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* offs
 
 Graphics::~Graphics() {
   if (gCurrent == this) gCurrent = nullptr;
+  if (worldTarget_) SDL_DestroyTexture(worldTarget_);
   if (ownsOffscreen_) {
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(offscreen_);
@@ -77,6 +78,44 @@ void Graphics::drawLine(Vec2 a, Vec2 b, Color c) {
 }
 
 void Graphics::present() { SDL_RenderPresent(renderer_); }
+
+bool Graphics::beginWorldTarget(int width, int height) {
+  if (targetFailed_ || width <= 0 || height <= 0) return false;
+  if (!worldTarget_ || width != targetW_ || height != targetH_) {
+    if (worldTarget_) SDL_DestroyTexture(worldTarget_);
+    SDL_RendererInfo info{};
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    // The screen's own format: the stretch is then a plain copy, no conversion per pixel.
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0) format = info.texture_formats[0];
+    if (offscreen_) format = offscreen_->format->format;
+    worldTarget_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!worldTarget_) {
+      logWarning("no world target (", SDL_GetError(), "): the world is drawn at screen resolution");
+      targetFailed_ = true;
+      return false;
+    }
+    SDL_SetTextureScaleMode(worldTarget_, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(worldTarget_, SDL_BLENDMODE_NONE);
+    targetW_ = width;
+    targetH_ = height;
+  }
+  if (SDL_SetRenderTarget(renderer_, worldTarget_) != 0) {
+    logWarning("cannot draw into the world target (", SDL_GetError(), "): the world is drawn at screen resolution");
+    targetFailed_ = true;
+    return false;
+  }
+  inTarget_ = true;
+  return true;
+}
+
+void Graphics::endWorldTarget(int dstX, int dstY, int dstW, int dstH) {
+  if (!inTarget_) return;
+  inTarget_ = false;
+  if (SDL_SetRenderTarget(renderer_, nullptr) != 0) logError("cannot leave the world target: ", SDL_GetError());
+  const SDL_Rect dst{dstX, dstY, dstW, dstH};
+  if (SDL_RenderCopy(renderer_, worldTarget_, nullptr, &dst) != 0)
+    logError("cannot stretch the world to the screen: ", SDL_GetError());
+}
 
 bool Graphics::screenshot(const std::string& path) {
   const int w = width(), h = height();

@@ -7,6 +7,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Window;
 
 namespace leap {
@@ -35,6 +36,13 @@ class Graphics {
   void drawRect(float x, float y, float w, float h, Color c);
   void drawLine(Vec2 a, Vec2 b, Color c);
   void present();
+
+  // The world is drawn into a small target at the art's own resolution, then stretched to the screen once with
+  // nearest sampling. begin makes (or reuses) a target of this size and draws into it; false leaves drawing on
+  // the screen (no target support). end stretches the target over `dst` (screen pixels, may overhang).
+  bool beginWorldTarget(int width, int height);
+  void endWorldTarget(int dstX, int dstY, int dstW, int dstH);
+  bool drawingToWorldTarget() const { return inTarget_; }
   // Writes what is on screen now to a PNG file; false (logged) on failure.
   bool screenshot(const std::string& path);
   // The colour of one pixel of the current frame (tests).
@@ -48,6 +56,10 @@ class Graphics {
   SDL_Window* window_;
   SDL_Surface* offscreen_;
   bool ownsOffscreen_ = false;
+  SDL_Texture* worldTarget_ = nullptr;
+  int targetW_ = 0, targetH_ = 0;
+  bool inTarget_ = false;
+  bool targetFailed_ = false;
   uint64_t draws_ = 0;
 };
 

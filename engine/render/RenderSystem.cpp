@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/FrameProfile.hpp"
 #include "engine/core/Registry.hpp"
@@ -78,17 +79,51 @@ void drawShape(Graphics& g, const CameraView& view, DebugShape& s) {
 }
 }  // namespace
 
+bool RenderSystem::worldCanvas(const Camera& camera, int screenWidth, int screenHeight, WorldCanvas& out) const {
+  const float ppu = worldPixelsPerUnit;
+  if (!(ppu > 0) || screenWidth <= 0 || screenHeight <= 0) return false;
+  const float size = camera.orthographicSize > 0.01f ? camera.orthographicSize : 0.01f;
+  const double viewH = 2.0 * size * ppu;  // texels the view shows, top to bottom
+  const double scale = screenHeight / viewH;
+  if (scale < 1) return false;  // zoomed out past the art: drawing at screen resolution loses nothing
+  const double viewW = screenWidth / scale;
+  out.targetWidth = static_cast<int>(std::ceil(viewW)) + 1;
+  out.targetHeight = static_cast<int>(std::ceil(viewH)) + 1;
+  // The target's corner sits on the world's texel grid; the rest of the camera's position shifts the stretch.
+  const Vec2 eye = camera.transform().position().xy();
+  const double left = eye.x * static_cast<double>(ppu) - viewW / 2, top = eye.y * static_cast<double>(ppu) + viewH / 2;
+  const double leftTexel = std::floor(left), topTexel = std::ceil(top);
+  CameraView& v = out.view;
+  v.camera = &camera;
+  v.width = out.targetWidth;
+  v.height = out.targetHeight;
+  v.ppu = ppu;
+  v.eye = {static_cast<float>((leftTexel + out.targetWidth * 0.5) / ppu),
+           static_cast<float>((topTexel - out.targetHeight * 0.5) / ppu)};
+  const Vec2 half{out.targetWidth * 0.5f / ppu, out.targetHeight * 0.5f / ppu};
+  v.min = v.eye - half;
+  v.max = v.eye + half;
+  out.dstX = static_cast<int>(std::lround(-(left - leftTexel) * scale));
+  out.dstY = static_cast<int>(std::lround(-(topTexel - top) * scale));
+  out.dstW = static_cast<int>(std::lround(out.targetWidth * scale));
+  out.dstH = static_cast<int>(std::lround(out.targetHeight * scale));
+  return true;
+}
+
 void RenderSystem::render() {
   Graphics* g = Graphics::current();
   if (!g) return;
   ++frames_;
   Camera* cam = Camera::main();
   const auto worldStart = FrameProfile::Clock::now();
+  WorldCanvas canvas;
+  const bool toTarget = cam && worldCanvas(*cam, g->width(), g->height(), canvas) &&
+                        g->beginWorldTarget(canvas.targetWidth, canvas.targetHeight);
   g->clear(cam ? cam->backgroundColor : Color{0.05f, 0.05f, 0.08f, 1});
   items_.clear();
   if (cam) {
     for (auto& layer : worldLayers_) layer.draw(*g, *cam);
-    const CameraView view = CameraView::of(*cam, g->width(), g->height());
+    const CameraView view = toTarget ? canvas.view : CameraView::of(*cam, g->width(), g->height());
     World& w = World::current();
     for (Renderer2D* r : w.findObjectsOfType<Renderer2D>()) r->collectDraws(items_);
     for (DebugShape* s : w.findObjectsOfType<DebugShape>()) {
@@ -106,6 +141,7 @@ void RenderSystem::render() {
       else if (auto* s = dynamic_cast<DebugShape*>(d.other)) drawShape(*g, view, *s);
     }
   }
+  if (toTarget) g->endWorldTarget(canvas.dstX, canvas.dstY, canvas.dstW, canvas.dstH);
   FrameProfile::global().add(FramePhase::WorldDraw, FrameProfile::msSince(worldStart));
   PhaseTimer ui(FramePhase::UiDraw);
   for (auto& o : overlays_) o.draw(*g);

@@ -19,6 +19,19 @@ class RenderSystem : public System {
   // Adds a world drawer (sprites, tilemaps); called in order with the main camera.
   void addWorldLayer(int order, std::function<void(Graphics&, const Camera&)> draw);
   void render() override;
+
+  // The art's pixels per world unit: the world is drawn at this resolution into a target one texel wider and
+  // taller than the view (so the camera's sub-texel position moves the stretch), then stretched to the screen.
+  // 0 draws the world straight at screen resolution; so does a view that would need more texels than the screen.
+  float worldPixelsPerUnit = 16;
+  // Where the world of the main camera lands for a screen of this size: the view drawn into the target, and the
+  // target's stretched rectangle on the screen. False when the world is drawn straight to the screen.
+  struct WorldCanvas {
+    CameraView view;
+    int targetWidth = 0, targetHeight = 0;
+    int dstX = 0, dstY = 0, dstW = 0, dstH = 0;
+  };
+  bool worldCanvas(const Camera& camera, int screenWidth, int screenHeight, WorldCanvas& out) const;
   // Frames drawn so far.
   uint64_t framesDrawn() const { return frames_; }
   // Pieces in the last frame's sorted world pass (sprites, tile layers, particle systems, debug shapes).

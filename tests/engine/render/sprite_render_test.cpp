@@ -210,5 +210,87 @@ TEST_F(SpriteRenderTest, ScreenshotWritesThePixelsOnScreen) {
   EXPECT_FALSE(g->screenshot((dir / "no/such/folder/shot.png").string()));
 }
 
+// On a 1280×720 screen the world is drawn at 16 texels a unit and stretched 4×: a 16 px-per-unit sprite's pixels are
+// 4×4 blocks on the world's texel grid, while the camera's position moves the whole picture by single screen pixels.
+TEST_F(SpriteRenderTest, TheWorldIsDrawnAtTheArtsResolutionThenStretched) {
+  std::ofstream(dir / "sprites/quad16.json")
+      << R"({"image": "quad.png", "pixelsPerUnit": 16, "frames": {"q": {"x": 0, "y": 0, "w": 4, "h": 4}}})";
+  g.reset(Graphics::createOffscreen(1280, 720));
+  ASSERT_TRUE(g);
+  Graphics::setCurrent(g.get());
+  SpriteRenderer* s = sprite();
+  s->sprite = loadSprite("sprites/quad16.json#q");
+  ASSERT_TRUE(s->sprite);
+  struct Case {
+    const char* what;
+    float spriteX, cameraX;
+    int redLeft;  // screen column of the sprite's left edge
+  } cases[] = {
+      {"centred", 0, 0, 632},
+      {"a sprite off the texel grid lands on it", 0.3f / 16, 0, 632},
+      {"a whole texel moves the sprite four pixels", 1.0f / 16, 0, 636},
+      {"the camera a quarter texel over moves the picture one pixel", 0, 1.0f / 64, 631},
+      {"the camera a texel over", 0, 1.0f / 16, 628},
+      {"the camera off the grid to the left", 0, -3.0f / 64, 635},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    s->transform().setPosition({c.spriteX, 0, 0});
+    camera->transform().setPosition({c.cameraX, 0, -10});
+    w.frame(1.0f / 60);
+    EXPECT_TRUE(same(g->readPixel(c.redLeft - 1, 356), Color::black()));
+    EXPECT_TRUE(same(g->readPixel(c.redLeft, 352), kRed));
+    EXPECT_TRUE(same(g->readPixel(c.redLeft + 7, 359), kRed));
+    EXPECT_TRUE(same(g->readPixel(c.redLeft + 8, 352), kBlue));
+    EXPECT_TRUE(same(g->readPixel(c.redLeft, 360), kGreen));
+    EXPECT_TRUE(same(g->readPixel(c.redLeft + 15, 367), kYellow));
+    EXPECT_TRUE(same(g->readPixel(c.redLeft + 16, 367), Color::black()));
+    // The stretched world covers the whole screen, corners included.
+    EXPECT_TRUE(same(g->readPixel(0, 0), Color::black()));
+    EXPECT_TRUE(same(g->readPixel(1279, 719), Color::black()));
+  }
+}
+
+TEST(WorldCanvas, TargetSizeAndStretchFollowTheCamera) {
+  World w;
+  RenderSystem& rs = w.system<RenderSystem>();
+  GameObject* o = w.createObject("Camera");
+  auto* cam = o->AddComponent<Camera>();
+  struct Case {
+    const char* what;
+    Vec3 at;
+    float size, ppu;
+    int screenW, screenH;
+    bool target;
+    int tw, th, dx, dy, dw, dh;
+  } cases[] = {
+      {"the level's view", {0.3f, 0.2f, -10}, 5.625f, 16, 1280, 720, true, 321, 181, -3, -3, 1284, 724},
+      {"on the grid", {0, 0, -10}, 5.625f, 16, 1280, 720, true, 321, 181, 0, 0, 1284, 724},
+      {"a screen the art's size", {0, 0, -10}, 5.625f, 16, 320, 180, true, 321, 181, 0, 0, 321, 181},
+      {"a wider window keeps the height's scale", {0, 0, -10}, 5.625f, 16, 1600, 720, true, 401, 181, 0, 0, 1604, 724},
+      {"zoomed out past the art", {0, 0, -10}, 30, 16, 1280, 720, false, 0, 0, 0, 0, 0, 0},
+      {"switched off", {0, 0, -10}, 5.625f, 0, 1280, 720, false, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    o->transform().setPosition(c.at);
+    cam->orthographicSize = c.size;
+    rs.worldPixelsPerUnit = c.ppu;
+    RenderSystem::WorldCanvas wc;
+    ASSERT_EQ(rs.worldCanvas(*cam, c.screenW, c.screenH, wc), c.target);
+    if (!c.target) continue;
+    EXPECT_EQ(wc.targetWidth, c.tw);
+    EXPECT_EQ(wc.targetHeight, c.th);
+    EXPECT_EQ(wc.dstX, c.dx);
+    EXPECT_EQ(wc.dstY, c.dy);
+    EXPECT_EQ(wc.dstW, c.dw);
+    EXPECT_EQ(wc.dstH, c.dh);
+    // The stretch always covers the screen.
+    EXPECT_LE(wc.dstX, 0);
+    EXPECT_GE(wc.dstX + wc.dstW, c.screenW);
+    EXPECT_GE(wc.dstY + wc.dstH, c.screenH);
+  }
+}
+
 }  // namespace
 }  // namespace leap
