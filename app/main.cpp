@@ -22,6 +22,9 @@ int main(int argc, char** argv) {
   cli.add_option("--audio-out", o.audioOut, "Write the whole sound mix of the run to this WAV file");
   cli.add_option("--videos", o.videos, "Rewarded videos: on (shown), off (unavailable), complete or skip (at once)")
       ->check(CLI::IsMember({"on", "off", "complete", "skip"}));
+  cli.add_option("--account", o.account, "The local account service: on, or off (the game plays without an account)")
+      ->check(CLI::IsMember({"on", "off"}));
+  cli.add_option("--account-db", o.accountDb, "Keep accounts in this database file (two data folders may share one)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

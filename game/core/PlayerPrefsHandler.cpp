@@ -11,6 +11,8 @@
 #include "engine/content/Paths.hpp"
 #include "engine/core/Log.hpp"
 #include "game/core/AccountSeam.hpp"
+#include "game/core/CloudRecord.hpp"
+#include "game/online/CloudDatabaseHandler.hpp"
 
 namespace leap {
 
@@ -221,10 +223,25 @@ void PlayerPrefsHandler::UpdateCoins(int value) { SetCoins(GetCoins() + value); 
 void PlayerPrefsHandler::OnInitialize() {
   defaultLanguage = Preferences::systemLanguage();
   SetPlaystarts(GetPlayStarts() + 1);
-  if (AccountSeam::hasSignedInUser()) SaveToCloud();
+  if (AccountSeam::hasSignedInUser()) {
+    SaveToCloud();
+    return;
+  }
+  // The account signs in after its own first frame, later than this: the start-up record is written once, when
+  // the player's account first has a user, so a device taking the account over finds this run's data.
+  firstSignInWait_ = AccountSeam::whenPrimaryFirstSignedIn([self = Ref<PlayerPrefsHandler>(this)] {
+    if (self) self->SaveToCloud();
+  });
 }
 
-void PlayerPrefsHandler::SaveToCloud() { ++cloudSaveRequests_; }
+void PlayerPrefsHandler::OnDestroy() {
+  if (firstSignInWait_) AccountSeam::cancelFirstSignIn(firstSignInWait_);
+}
+
+void PlayerPrefsHandler::SaveToCloud() {
+  ++cloudSaveRequests_;
+  CloudDatabaseHandler::Instance().Save(buildCloudRecord(*this));
+}
 
 // ---------------- run start and report ----------------
 

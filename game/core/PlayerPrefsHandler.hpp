@@ -93,8 +93,9 @@ class PlayerPrefsHandler : public SingletonBehaviour<PlayerPrefsHandler> {
   void UpdateCoins(int value);
   int GetDefaultLanguage() const { return defaultLanguage; }
 
-  // Builds the cloud record and hands it to the cloud database. The record and its transport do not exist yet:
-  // this only counts the request.
+  // Builds the cloud record (CloudRecord.hpp: reading each field through its getter, so missing keys are saved
+  // with their defaults) and hands it to the cloud database, which writes it for the player's signed-in account
+  // and returns at once. Nothing is written, and nothing reported, without a signed-in primary account.
   void SaveToCloud();
   // How many times SaveToCloud ran on this instance.
   int cloudSaveRequests() const { return cloudSaveRequests_; }
@@ -112,6 +113,7 @@ class PlayerPrefsHandler : public SingletonBehaviour<PlayerPrefsHandler> {
  protected:
   // Start-up: the language default follows the device, one more play start, and the cloud record when signed in.
   void OnInitialize() override;
+  void OnDestroy() override;
 
  private:
   using CacheValue = std::variant<int, float, std::int64_t, std::string>;
@@ -142,6 +144,7 @@ class PlayerPrefsHandler : public SingletonBehaviour<PlayerPrefsHandler> {
 
   std::unordered_map<std::string, CacheValue, KeyHash, std::equal_to<>> cache;
   int cloudSaveRequests_ = 0;
+  std::uint64_t firstSignInWait_ = 0;
 };
 
 }  // namespace leap
