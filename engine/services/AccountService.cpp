@@ -263,7 +263,7 @@ AccountAuth::Session AccountAuth::session() const {
   return session_;
 }
 
-void AccountAuth::adopt(Session next) {
+void AccountAuth::adopt(Session next, bool raise) {
   bool changed;
   {
     std::lock_guard lock(mutex_);
@@ -272,7 +272,7 @@ void AccountAuth::adopt(Session next) {
     changed = before != after;
     session_ = std::move(next);
   }
-  if (changed) stateChanged_.raise();
+  if (changed && raise) stateChanged_.raise();
 }
 
 void AccountAuth::signInAnonymously(AccountContinuation done) {
@@ -822,7 +822,7 @@ void AccountService::restoreSavedSignIn() {
   std::string email;
   Statement find(db_, "SELECT email FROM users WHERE uid = ?");
   if (find.text(1, uid).row() && !find.columnNull(0)) email = find.columnText(0);
-  defaultApp_->auth_->adopt({liveUser(uid, email), token});
+  defaultApp_->auth_->adopt({liveUser(uid, email), token}, false);
   sodium_memzero(token.data(), token.size());
 }
 

@@ -118,8 +118,8 @@ class AccountAuth {
   friend class DocumentDatabase;
   AccountAuth(AccountService& service, bool persistent) : service_(service), persistent_(persistent) {}
   Session session() const;
-  // Makes this the signed-in session; raises the change when the user differs. Worker only.
-  void adopt(Session next);
+  // Makes this the signed-in session; raises the change when the user differs and raise is set.
+  void adopt(Session next, bool raise = true);
 
   AccountService& service_;
   const bool persistent_;  // the default app's sign-in lasts across runs
