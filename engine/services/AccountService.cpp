@@ -14,6 +14,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <utility>
 
 #include "engine/app/App.hpp"
 #include "engine/content/Paths.hpp"
@@ -413,8 +414,13 @@ void AccountAuth::unlinkProvider(const std::string& providerId, AccountContinuat
 }
 
 void AccountAuth::signOut() {
-  const Session old = session();
-  adopt({});
+  // Taken and cleared in one step, so a sign-in landing meanwhile on the worker is signed out whole.
+  Session old;
+  {
+    std::lock_guard lock(mutex_);
+    old = std::exchange(session_, Session{});
+  }
+  if (old.user) stateChanged_.raise();
   if (old.token.empty()) return;
   service_.post([this, token = old.token] { service_.endSession(token, persistent_); });
 }
