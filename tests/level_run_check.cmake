@@ -1,6 +1,8 @@
 # Runs the game headless through a level with an input script, then checks that the hero (the object tagged
-# "Player" in the run report) got at least MIN_X far.
-# cmake -DBINARY=... -DSCENE=... -DINPUT=... -DFRAMES=... -DREPORT=... -DDATA=... -DMIN_X=... -P level_run_check.cmake
+# "Player" in the run report) got at least MIN_X far; with KILLS, that the level counted that many enemy kills
+# and the saved lifetime "enemies" total (from an empty data folder) is the same.
+# cmake -DBINARY=... -DSCENE=... -DINPUT=... -DFRAMES=... -DREPORT=... -DDATA=... -DMIN_X=... [-DKILLS=...]
+#       -P level_run_check.cmake
 file(REMOVE_RECURSE "${DATA}")
 file(REMOVE "${REPORT}")
 execute_process(COMMAND "${BINARY}" --headless --scene "${SCENE}" --frames "${FRAMES}" --input "${INPUT}"
@@ -22,4 +24,12 @@ if(x LESS MIN_X)
 endif()
 if(y LESS 0)
   message(FATAL_ERROR "the hero fell out of the level (y = ${y})")
+endif()
+if(DEFINED KILLS)
+  string(JSON kills GET "${report}" level enemies kills_in_game)
+  string(JSON saved_kills GET "${report}" saved enemies)
+  message(STATUS "kills ${kills}, saved enemies ${saved_kills}")
+  if(NOT kills EQUAL KILLS OR NOT saved_kills EQUAL KILLS)
+    message(FATAL_ERROR "expected ${KILLS} kills counted and saved, got ${kills} in the level and ${saved_kills} saved")
+  endif()
 endif()

@@ -796,6 +796,79 @@ def make_icons():
     sheet.add("clock", clock())
     sheet.save(os.path.join(out, "icons.png"))
 
+# ---------------------------------------------------------------------------------------------- enemies
+
+MUSHROOM_CAP = [(128, 30, 48, 255), (196, 52, 60, 255), (236, 96, 88, 255)]
+MUSHROOM_STEM = [(176, 136, 112, 255), (226, 196, 160, 255), (248, 232, 204, 255)]
+
+
+def draw_mushroom(squash=0.0, bob=0, step=0, flash=False, eyes="open"):
+    """A walking mushroom facing left, standing on the frame's bottom row. `squash` flattens it (0..1), `bob`
+    lifts the body, `step` swings the feet (-1, 0, 1)."""
+    c = Canvas(32, 32)
+    ground = 31
+    k = 1 - squash
+    stem_h = max(2, round(10 * k))
+    stem_top = ground - 2 - stem_h - bob
+    # Feet: two small dark ovals under the stem, swinging as it walks.
+    for fx, lift in ((12 - 2 * step, max(0, step)), (20 + 2 * step, max(0, -step))):
+        c.ellipse(fx, ground - 1 - lift, 2.8, 1.5, mix(MUSHROOM_STEM[0], OUT, 0.45))
+    # Stem, the mushroom's face, a rounded block lit from the left.
+    w = 12 + round(4 * squash)
+    x0 = 16 - w // 2
+    c.rect(x0, stem_top, w, stem_h + 1, MUSHROOM_STEM[1])
+    c.vline(x0, stem_top, stem_top + stem_h, MUSHROOM_STEM[2])
+    c.vline(x0 + w - 1, stem_top, stem_top + stem_h, MUSHROOM_STEM[0])
+    c.hline(x0, x0 + w - 1, stem_top + stem_h, MUSHROOM_STEM[0])
+    # Cap: a wide dome over the stem with light spots.
+    cap_rx, cap_ry = 11 + 3 * squash, max(2.5, 7 * k)
+    cap_cy = stem_top + 1
+    for y in range(int(cap_cy - cap_ry) - 1, int(cap_cy) + 2):
+        for x in range(0, 32):
+            dx, dy = (x + 0.5 - 16) / cap_rx, (y + 0.5 - cap_cy) / cap_ry
+            if dx * dx + dy * dy <= 1 and y <= cap_cy + 1:
+                shade = MUSHROOM_CAP[2] if dx < -0.25 and dy < -0.35 else MUSHROOM_CAP[1]
+                c.set(x, y, MUSHROOM_CAP[0] if y >= cap_cy else shade)
+    for sx, sy, r in ((-5, -0.55, 1.6), (3, -0.7, 1.9), (8, -0.25, 1.2), (-9, -0.1, 1.0)):
+        if sy * cap_ry > -cap_ry + 1:
+            c.circle(16 + sx * (cap_rx / 11), cap_cy + sy * cap_ry, r * min(1, k + 0.3), MUSHROOM_STEM[2])
+    # Eyes on the left side, the way it walks.
+    ey = stem_top + max(1, stem_h // 2 - 1)
+    for ex in (x0 + 2, x0 + 6):
+        if eyes == "open":
+            c.rect(ex, ey, 2, 3, OUT)
+            c.set(ex, ey, WHITE)
+        elif eyes == "hurt":
+            c.line(ex - 1, ey, ex + 1, ey + 2, OUT)
+            c.line(ex + 1, ey, ex - 1, ey + 2, OUT)
+        else:
+            c.hline(ex - 1, ex + 1, ey + 1, OUT)
+    img = c.outlined(OUT)
+    if flash:
+        img = img.map(lambda p: (255, 255, 255, p[3]))
+    return img
+
+
+def make_enemies():
+    out = os.path.join(SPRITES, "enemies")
+    sheet = Sheet(32, 32, 8)
+    idle = [sheet.add("idle_%d" % i, draw_mushroom(squash=0.06 * (1 - math.cos(i * math.pi / 4)) / 2,
+                                                   eyes="blink" if i == 5 else "open")) for i in range(8)]
+    run = [sheet.add("run_%d" % i, draw_mushroom(bob=(0, 1, 1, 0)[i % 4], step=(-1, 0, 1, 0)[i % 4]))
+           for i in range(8)]
+    hit = [sheet.add("hit_%d" % i, draw_mushroom(squash=(0.25, 0.15, 0.2, 0.1, 0.0)[i], flash=i in (0, 2),
+                                                 eyes="hurt")) for i in range(5)]
+    death = []
+    for i in range(6):
+        img = draw_mushroom(squash=min(0.75, 0.3 + 0.15 * i), eyes="hurt")
+        death.append(sheet.add("death_%d" % i, img.faded(1 - i / 6) if i >= 3 else img))
+    sheet.clip("idle", idle, 10, True)
+    sheet.clip("run", run, 14, True)
+    sheet.clip("hit", hit, 20, False)
+    sheet.clip("death", death, 12, False)
+    # Pivot at the feet: an enemy's position is the ground it stands on.
+    sheet.save(os.path.join(out, "mushroom.png"), pivot=(0.5, 0.0))
+
 
 def main():
     make_terrain()
@@ -804,6 +877,7 @@ def main():
     make_effects()
     make_markers()
     make_icons()
+    make_enemies()
 
 
 if __name__ == "__main__":

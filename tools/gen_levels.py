@@ -77,6 +77,7 @@ HANGING_WALL = (28, 3, 10)           # column, top row, bottom row: walk under i
 TALL_WALL = (31, 32, 5)              # columns and top row: climb the shaft by wall-jumping to get over
 PLATFORM = (35, 38, 11)              # one-way planks: first column, last column, row
 STEP_UP = 51                         # plateau starts here
+MUSHROOMS = [(5, 9), (23, 27)]       # (first, last column) each mushroom walks over
 
 
 def build_level():
@@ -169,6 +170,12 @@ def build_level():
     obj("Hero", "Hero", 3 * TILE + TILE // 2, SURFACE * TILE)
     for i, (start, width) in enumerate(GAPS):
         obj("KillZone%d" % (i + 1), "KillZone", start * TILE, (H - 2) * TILE, width * TILE, 2 * TILE)
+    for i, (first, last) in enumerate(MUSHROOMS):
+        # Standing mid-range on the ground, patrolling so that its body stays inside the columns.
+        reach = (last - first + 1) / 2 - 0.75
+        obj("Mushroom%d" % (i + 1), "MushroomEnemy", (first + last + 1) * TILE // 2, SURFACE * TILE)
+        objects[-1]["properties"] = [{"name": "minX", "type": "float", "value": reach},
+                                     {"name": "maxX", "type": "float", "value": reach}]
     return background, ground, decoration, objects
 
 

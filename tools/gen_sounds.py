@@ -218,6 +218,17 @@ EFFECTS = {"jump": fx_jump, "land": fx_land, "footstep": fx_footstep, "hit": fx_
            "win": fx_win, "lose": fx_lose, "clock_alarm": fx_clock_alarm, "time_added": fx_time_added}
 
 
+def fx_enemy_death():
+    """A soft squash and a falling pop: an enemy stomped or shot."""
+    noise = Noise(4, smooth=0.6)
+    s = [noise() * envelope(i / RATE, 0.08, attack=0.002) * 0.7 for i in range(int(0.08 * RATE))]
+    add(s, tone(0.28, slide(900, 180, 0.26), triangle, vol=0.7, release=0.12), at=0.03)
+    return lowpass(s, 0.5)
+
+
+EFFECTS["enemy_death"] = fx_enemy_death
+
+
 # -------------------------------------------------------------------------------------------------- music
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]

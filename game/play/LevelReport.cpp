@@ -4,6 +4,7 @@
 #include "engine/app/App.hpp"
 #include "engine/app/Report.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
+#include "game/hazards/EnemyReport.hpp"
 #include "game/play/LevelManager.hpp"
 #include "game/play/PauseManager.hpp"
 #include "game/play/TimeManager.hpp"
@@ -24,6 +25,7 @@ nlohmann::json levelSection() {
   out["paused"] = pause && pause->gamePaused;
   out["time_scale"] = w.time().timeScale;
   out["hearts"] = PlayerPrefsHandler::Instance().GetHearts();
+  out["enemies"] = enemiesReport(w);
   return out;
 }
 
