@@ -22,6 +22,7 @@ void CameraShake::Start() {
 NoiseSettings* CameraShake::noiseStage() { return virtualCamera ? &virtualCamera->noiseStage() : nullptr; }
 
 void CameraShake::ShakeCamera() {
+  ++shakes_;
   // A shake before the first frame (a hit while the level builds) still finds the camera.
   if (!virtualCamera) virtualCamera = Ref<VirtualCamera>(VirtualCamera::find(virtualCameraName));
   StartCoroutine(shake());

@@ -23,9 +23,12 @@ class CameraShake : public Component {
   void ShakeCamera();
   // The noise stage of the level camera; null when the camera was not found.
   NoiseSettings* noiseStage();
+  // How many shakes were asked for so far (tests, the run report).
+  int shakes() const { return shakes_; }
 
  private:
   Routine shake();
+  int shakes_ = 0;
 };
 
 }  // namespace leap
