@@ -63,13 +63,17 @@ TEST_F(EnemyContacts, LandingOnAMushroomKillsItAndBouncesTheHeroUnhurt) {
   buildWithRealHero({0, 4});
   MushroomEnemy* m = standingMushroom(0);
   ASSERT_NE(m, nullptr);
+  const Ref<MushroomEnemy> alive(m);  // its death animation removes it during the bounce
   float lowest = heroAt().y, highestAfter = -1;
+  bool died = false;
   for (int i = 0; i < 120; ++i) {
     steps(1);
-    if (!m->dead) lowest = std::min(lowest, heroAt().y);
+    died = died || !alive || alive->dead;
+    if (!died) lowest = std::min(lowest, heroAt().y);
     else highestAfter = std::max(highestAfter, heroAt().y);
   }
-  EXPECT_TRUE(m->dead);
+  EXPECT_TRUE(died);
+  EXPECT_FALSE(alive) << "removed when its death animation ended";
   EXPECT_GT(lowest, 0.8f) << "met the head, not the ground";
   EXPECT_GT(highestAfter, lowest + 2) << "thrown up by the stomp";
   EXPECT_FLOAT_EQ(health->GetCurrentHealth(), 100);
