@@ -604,7 +604,7 @@ AccountService::~AccountService() {
   }
   wake_.notify_all();
   if (worker_.joinable()) worker_.join();
-  if (db_) sqlite3_close(db_);
+  if (db_) sqlite3_close_v2(db_);
 }
 
 std::shared_ptr<AccountService> AccountService::current() {
@@ -712,12 +712,12 @@ AccountStatus AccountService::open() {
 
 // Opens the file and checks it is ours and whole; broken says why a file that opened is not usable.
 bool AccountService::openFile(std::string& broken, int& rc) {
-  if (db_) sqlite3_close(db_);
+  if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   rc = sqlite3_open_v2(config_.databasePath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     logError("account: cannot open ", config_.databasePath, ": ", sqlite3_errstr(rc));
-    sqlite3_close(db_);
+    sqlite3_close_v2(db_);
     db_ = nullptr;
     return false;
   }
@@ -726,7 +726,7 @@ bool AccountService::openFile(std::string& broken, int& rc) {
   const auto fail = [&](std::string why, int code) {
     broken = std::move(why);
     rc = code;
-    sqlite3_close(db_);
+    sqlite3_close_v2(db_);
     db_ = nullptr;
     return false;
   };

@@ -247,23 +247,30 @@ TEST_F(AccountServiceTest, AnEMailKeepsOnlyAnArgon2idHashAndTheLiveUserFollowsIt
 }
 
 TEST_F(AccountServiceTest, ADamagedDatabaseIsMovedAsideAndAnUnusableOneLeavesTheServiceUnavailable) {
-  const std::string garbage(8192, 'x');
-  std::ofstream(db(), std::ios::binary) << garbage;
-  {
-    auto s = open();
-    ASSERT_EQ(check(*s), AccountStatus::Available);
-    EXPECT_TRUE(signInAnonymously(s->defaultApp().auth()).ok);
-  }
-  int aside = 0;
-  for (const auto& e : fs::directory_iterator(root_)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("account.db.broken-", 0) == 0 && name.find("-wal") == std::string::npos &&
-        name.find("-shm") == std::string::npos) {
-      ++aside;
-      EXPECT_EQ(readAll(e.path()), garbage) << "kept as it was";
+  // Not a database at all, and a real one whose pages were scribbled over (it opens, then fails its check).
+  std::string scribbled = readAll(fs::path(LEAPLING_FIXTURE_DIR) / "account" / "account.db");
+  ASSERT_GT(scribbled.size(), 8192u + 400u);
+  for (std::size_t i = 8192 + 8; i < 8192 + 400; ++i) scribbled[i] = '\xff';
+  for (const std::string& damaged : {std::string(8192, 'x'), scribbled}) {
+    for (const auto& e : fs::directory_iterator(root_))
+      if (e.path().filename().string().rfind("account.db", 0) == 0) fs::remove(e.path());
+    std::ofstream(db(), std::ios::binary) << damaged;
+    {
+      auto s = open();
+      ASSERT_EQ(check(*s), AccountStatus::Available);
+      EXPECT_TRUE(signInAnonymously(s->defaultApp().auth()).ok);
     }
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(root_)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("account.db.broken-", 0) == 0 && name.find("-wal") == std::string::npos &&
+          name.find("-shm") == std::string::npos) {
+        ++aside;
+        EXPECT_EQ(readAll(e.path()), damaged) << "kept as it was";
+      }
+    }
+    EXPECT_EQ(aside, 1);
   }
-  EXPECT_EQ(aside, 1);
 
   struct Case {
     const char* name;
