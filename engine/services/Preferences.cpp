@@ -58,15 +58,39 @@ void keyHash(const unsigned char* key, unsigned char* out) {
   crypto_generichash(out, kKeyHashBytes, key, crypto_secretbox_KEYBYTES, nullptr, 0);
 }
 
+bool deniedErrno(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 KeyState loadKey(const fs::path& path, std::array<unsigned char, 32>& key, std::string& why) {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) return KeyState::Missing;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot be read";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    why = str("cannot be opened (", std::strerror(errno), ")");
     return KeyState::Damaged;
   }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  struct stat info{};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    why = "is not a file";
+    return KeyState::Damaged;
+  }
+  // One byte more than a key file holds, so a longer file is told apart from a good one.
+  std::string bytes(kKeyFileBytes + 1, '\0');
+  std::size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = str("cannot be read (", std::strerror(errno), ")");
+      ::close(fd);
+      sodium_memzero(bytes.data(), bytes.size());
+      return KeyState::Damaged;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  bytes.resize(got);
   if (bytes.size() != kKeyFileBytes || std::memcmp(bytes.data(), kKeyMagic, sizeof kKeyMagic) != 0) {
     why = str("has ", bytes.size(), " bytes or a wrong header");
     return KeyState::Damaged;
@@ -76,6 +100,7 @@ KeyState loadKey(const fs::path& path, std::array<unsigned char, 32>& key, std::
   keyHash(body, hash);
   if (sodium_memcmp(hash, body + crypto_secretbox_KEYBYTES, kKeyHashBytes) != 0) {
     why = "fails its checksum";
+    sodium_memzero(bytes.data(), bytes.size());
     return KeyState::Damaged;
   }
   std::memcpy(key.data(), body, crypto_secretbox_KEYBYTES);
@@ -145,10 +170,69 @@ bool queryTexts(sqlite3* db, const char* sql, std::vector<std::string>& rows, in
   return true;
 }
 
-// Errors that say the file is fine but unavailable now; moving it aside would lose a good save.
+// Errors that say the file is fine but unavailable now, or not ours to use (permissions, a read-only disk); moving
+// it aside would lose a good save.
 bool transient(int rc) {
   const int primary = rc & 0xff;
-  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM || primary == SQLITE_READONLY ||
+         primary == SQLITE_PERM || primary == SQLITE_AUTH || primary == SQLITE_CANTOPEN;
+}
+
+// Why this process may not use the data folder or one of its files (permissions, a read-only disk); empty when
+// nothing stands in the way. Missing files and things that are not files are for the open to judge.
+std::string accessProblem(const fs::path& dir) {
+  if (::faccessat(AT_FDCWD, dir.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) != 0 && deniedErrno(errno)) {
+    return str("the data folder ", dir.string(), " may not be read and written (", std::strerror(errno), ")");
+  }
+  for (const char* name : {"prefs.db", "prefs.db-wal", "prefs.db-shm", "prefs.key"}) {
+    const fs::path path = dir / name;
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const bool keyFile = std::strcmp(name, "prefs.key") == 0;
+    const int fd = ::open(path.c_str(), (keyFile ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+    } else if (deniedErrno(errno)) {
+      return str(path.string(), " may not be ", keyFile ? "read" : "read and written", " (", std::strerror(errno), ")");
+    }
+  }
+  return {};
+}
+
+// Values are sealed with the name of their key as associated data, so a value copied onto another key's row does
+// not open there. Rows sealed before that (without the name) still open, and are sealed anew at their next set.
+static_assert(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES == crypto_secretbox_NONCEBYTES &&
+                  crypto_aead_xchacha20poly1305_ietf_ABYTES == crypto_secretbox_MACBYTES,
+              "both row formats have the same layout: nonce, then the sealed bytes");
+constexpr std::size_t kSealOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+
+std::string sealRow(const std::array<unsigned char, 32>& key, const std::string& name, const std::string& plain) {
+  std::string out(kSealOverhead + plain.size(), '\0');
+  auto* nonce = reinterpret_cast<unsigned char*>(out.data());
+  randombytes_buf(nonce, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
+  unsigned long long length = 0;
+  crypto_aead_xchacha20poly1305_ietf_encrypt(
+      nonce + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES, &length,
+      reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+      reinterpret_cast<const unsigned char*>(name.data()), name.size(), nullptr, nonce, key.data());
+  return out;
+}
+
+// The plain bytes of a sealed row, trying the bound format first; false when neither opens.
+bool openRow(const std::array<unsigned char, 32>& key, const std::string& name, const unsigned char* bytes,
+             std::size_t size, std::string& plain) {
+  if (!bytes || size <= kSealOverhead) return false;
+  plain.assign(size - kSealOverhead, '\0');
+  auto* out = reinterpret_cast<unsigned char*>(plain.data());
+  const unsigned char* sealed = bytes + crypto_secretbox_NONCEBYTES;
+  const std::size_t sealedSize = size - crypto_secretbox_NONCEBYTES;
+  unsigned long long length = 0;
+  if (crypto_aead_xchacha20poly1305_ietf_decrypt(out, &length, nullptr, sealed, sealedSize,
+                                                 reinterpret_cast<const unsigned char*>(name.data()), name.size(),
+                                                 bytes, key.data()) == 0) {
+    return true;
+  }
+  return crypto_secretbox_open_easy(out, sealed, sealedSize, bytes, key.data()) == 0;
 }
 
 std::string encodeInt(std::uint32_t bits) {
@@ -179,15 +263,19 @@ std::unique_ptr<Preferences> Preferences::open(const std::string& dataDir) {
   std::unique_ptr<Preferences> prefs(new Preferences());
   std::error_code ec;
   fs::create_directories(dataDir, ec);
+  bool opened = false;
   if (ec) {
     logError("Preferences: cannot create data directory ", dataDir, ": ", ec.message(),
              "; settings will not be kept after this run");
-    prefs->openInMemory();
-  } else if (!prefs->openInDirectory(dataDir)) {
-    prefs->closeDatabase();
-    logError("Preferences: cannot use ", dataDir, "; settings will not be kept after this run");
-    prefs->openInMemory();
+  } else {
+    try {
+      opened = prefs->openInDirectory(dataDir);
+    } catch (const std::exception& e) {
+      logError("Preferences: opening the saved data in ", dataDir, " failed: ", e.what());
+    }
+    if (!opened) logError("Preferences: cannot use ", dataDir, "; settings will not be kept after this run");
   }
+  if (!opened) prefs->openInMemory();
   return prefs;
 }
 
@@ -208,6 +296,14 @@ void Preferences::closeDatabase() {
 bool Preferences::openInDirectory(const std::string& dir) {
   const fs::path dbPath = fs::path(dir) / "prefs.db";
   const fs::path keyPath = fs::path(dir) / "prefs.key";
+  // A file we may not touch is no sign of damage: say so and leave everything as it is.
+  if (const std::string denied = accessProblem(dir); !denied.empty()) {
+    logError("Preferences: ", denied, "; leaving the saved data untouched. Playing with default settings, and "
+             "nothing is saved this run");
+    return false;
+  }
+  std::error_code sizeError;
+  const bool wasEmpty = fs::is_regular_file(dbPath, sizeError) && fs::file_size(dbPath, sizeError) == 0 && !sizeError;
   std::string keyProblem;
   KeyState keyState = loadKey(keyPath, key_, keyProblem);
 
@@ -216,8 +312,13 @@ bool Preferences::openInDirectory(const std::string& dir) {
   bool fresh = false;
   bool hasRows = false;
   std::optional<std::string> keyCheck;
-  int rc = sqlite3_open_v2(dbPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) {
+  std::error_code typeError;
+  const fs::file_status dbStatus = fs::status(dbPath, typeError);
+  int rc = SQLITE_OK;
+  if (fs::exists(dbStatus) && !fs::is_regular_file(dbStatus)) {
+    broken = "is not a file";
+  } else if ((rc = sqlite3_open_v2(dbPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)) ==
+             SQLITE_OK) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
     std::vector<std::string> rows;
@@ -273,6 +374,11 @@ bool Preferences::openInDirectory(const std::string& dir) {
     }
   }
 
+  // Before the damaged file goes aside, every value that still reads and unseals is kept for the new one.
+  std::map<std::string, Stored> kept;
+  std::size_t rowsRead = 0;
+  const bool salvaging = !broken.empty() && keyState == KeyState::Ok;
+  if (salvaging) kept = salvage(rowsRead);
   if (!broken.empty()) {
     if (!moveAside(dir, broken)) return false;
     keyState = KeyState::Missing;
@@ -308,6 +414,10 @@ bool Preferences::openInDirectory(const std::string& dir) {
                                    kApplicationId, "; PRAGMA user_version=", kSchemaVersion, "; COMMIT");
     if (!exec(db_, create.c_str())) return false;
     keyCheck.reset();
+    if (wasEmpty && broken.empty()) {
+      logError("Preferences: database ", dbPath.string(), " was empty (0 bytes): what was saved in it is lost. "
+               "Starting with default settings.");
+    }
   }
   if (!keyCheck || !keyCheckMatches(*keyCheck)) {
     sqlite3_stmt* stmt = nullptr;
@@ -326,7 +436,51 @@ bool Preferences::openInDirectory(const std::string& dir) {
   if (!prepareStatements()) return false;
   persistent_ = true;
   dbPath_ = dbPath.string();
+  if (salvaging) {
+    std::size_t copied = 0;
+    const bool batch = !kept.empty() && exec(db_, "BEGIN");
+    for (auto& [key, row] : kept) {
+      if (writeRow(key, row.type, row.payload) == SQLITE_DONE) ++copied;
+      sodium_memzero(row.payload.data(), row.payload.size());
+    }
+    if (batch && !exec(db_, "COMMIT")) {
+      exec(db_, "ROLLBACK");
+      copied = 0;
+    }
+    logWarning("Preferences: kept ", copied, " saved value", copied == 1 ? "" : "s", " from the damaged database (",
+               rowsRead, " row", rowsRead == 1 ? "" : "s", " still read, ", kept.size(), " of them unsealed)");
+  }
   return true;
+}
+
+std::map<std::string, Preferences::Stored> Preferences::salvage(std::size_t& rowsRead) const {
+  // Damage stops a scan where it lies, so the rows beyond it are read from the other end.
+  std::map<std::string, std::pair<int, std::string>> rows;
+  for (const char* sql : {"SELECT key, type, value FROM prefs ORDER BY key",
+                          "SELECT key, type, value FROM prefs ORDER BY key DESC"}) {
+    sqlite3_stmt* stmt = nullptr;
+    if (!db_ || sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(stmt);
+      break;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      std::string key(name ? name : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+      const auto* blob = static_cast<const char*>(sqlite3_column_blob(stmt, 2));
+      std::string value(blob ? blob : "", blob ? static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2)) : 0);
+      rows.try_emplace(std::move(key), sqlite3_column_int(stmt, 1), std::move(value));
+    }
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE) break;
+  }
+  rowsRead = rows.size();
+  std::map<std::string, Stored> kept;
+  for (const auto& [key, row] : rows) {
+    if (auto stored = unseal(key, row.first, row.second.data(), static_cast<int>(row.second.size())))
+      kept.emplace(key, std::move(*stored));
+  }
+  return kept;
 }
 
 void Preferences::openInMemory() {
@@ -405,53 +559,90 @@ bool Preferences::keyCheckMatches(const std::string& blob) const {
          plain == kKeyCheckText;
 }
 
-void Preferences::put(const std::string& key, Type type, const std::string& payload) {
-  if (!putStmt_) return;
+int Preferences::writeRow(const std::string& key, Type type, const std::string& payload) {
+  if (!putStmt_) return SQLITE_MISUSE;
   // The type is sealed with the value too, so a row whose clear type column was edited does not decode.
   std::string plain(1, static_cast<char>(type));
   plain += payload;
-  std::string sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
-  auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
-  randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
-  crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
-                        plain.size(), nonce, key_.data());
+  const std::string sealed = sealRow(key_, key, plain);
+  sodium_memzero(plain.data(), plain.size());
   sqlite3_bind_text(putStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(putStmt_, 2, static_cast<int>(type));
   sqlite3_bind_blob(putStmt_, 3, sealed.data(), static_cast<int>(sealed.size()), SQLITE_STATIC);
   const int rc = sqlite3_step(putStmt_);
   sqlite3_reset(putStmt_);
   sqlite3_clear_bindings(putStmt_);
-  if (rc != SQLITE_DONE) {
-    logError("Preferences: saving \"", key, "\" failed: ", sqlite3_errstr(rc));
-    return;
-  }
-  reported_.erase(key);
+  return rc;
 }
 
-std::optional<Preferences::Stored> Preferences::decrypt(const std::string& key, int type, const void* blob,
-                                                        int size) const {
-  const auto* bytes = static_cast<const unsigned char*>(blob);
-  const int overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
-  std::string plain;
-  bool ok = bytes && size > overhead;
-  if (ok) {
-    plain.resize(static_cast<std::size_t>(size - overhead));
-    ok = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                    bytes + crypto_secretbox_NONCEBYTES, size - crypto_secretbox_NONCEBYTES, bytes,
-                                    key_.data()) == 0;
+bool Preferences::put(const std::string& key, Type type, const std::string& payload) {
+  const int rc = writeRow(key, type, payload);
+  if (rc != SQLITE_DONE) {
+    pending_[key] = Stored{type, payload};
+    noteFailedSave(key, rc);
+    return false;
   }
-  ok = ok && static_cast<unsigned char>(plain[0]) == type && type >= 1 && type <= 3 &&
-       (type == static_cast<int>(Type::String) || plain.size() == 5);
+  pending_.erase(key);
+  reported_.erase(key);
+  if (!pending_.empty() || failing_) retryPending();
+  return persistent_;
+}
+
+void Preferences::retryPending() {
+  for (auto it = pending_.begin(); it != pending_.end();) {
+    if (writeRow(it->first, it->second.type, it->second.payload) != SQLITE_DONE) return;
+    it = pending_.erase(it);
+  }
+  if (failing_) {
+    logWarning("Preferences: saving works again; every value kept in memory since is saved");
+    failing_ = false;
+    failuresSinceLog_ = 0;
+  }
+}
+
+void Preferences::noteFailedSave(const std::string& key, int rc) {
+  constexpr auto kInterval = std::chrono::seconds(60);
+  const auto now = std::chrono::steady_clock::now();
+  ++failuresSinceLog_;
+  if (!failing_) {
+    logError("Preferences: saving \"", key, "\" failed: ", db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc),
+             ". Values are kept in memory for this run and saving is tried again at every set");
+  } else if (now - lastFailureLog_ >= kInterval) {
+    logError("Preferences: saving still fails (", db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), "): ",
+             failuresSinceLog_, " sets failed in the last minute, ", pending_.size(), " values wait in memory");
+  } else {
+    return;
+  }
+  failing_ = true;
+  lastFailureLog_ = now;
+  failuresSinceLog_ = 0;
+}
+
+std::optional<Preferences::Stored> Preferences::unseal(const std::string& key, int type, const void* blob,
+                                                       int size) const {
+  std::string plain;
+  const bool ok = size > 0 &&
+                  openRow(key_, key, static_cast<const unsigned char*>(blob), static_cast<std::size_t>(size), plain) &&
+                  static_cast<unsigned char>(plain[0]) == type && type >= 1 && type <= 3 &&
+                  (type == static_cast<int>(Type::String) || plain.size() == 5);
   if (!ok) {
-    if (reported_.insert(key).second) {
-      logError("Preferences: saved value of \"", key, "\" is damaged and cannot be read; treating it as missing");
-    }
+    sodium_memzero(plain.data(), plain.size());
     return std::nullopt;
   }
   return Stored{static_cast<Type>(type), plain.substr(1)};
 }
 
+std::optional<Preferences::Stored> Preferences::decrypt(const std::string& key, int type, const void* blob,
+                                                        int size) const {
+  auto stored = unseal(key, type, blob, size);
+  if (!stored && reported_.insert(key).second) {
+    logError("Preferences: saved value of \"", key, "\" is damaged and cannot be read; treating it as missing");
+  }
+  return stored;
+}
+
 std::optional<Preferences::Stored> Preferences::fetch(const std::string& key) const {
+  if (auto it = pending_.find(key); it != pending_.end()) return it->second;
   if (!getStmt_) return std::nullopt;
   sqlite3_bind_text(getStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   std::optional<Stored> result;
@@ -509,19 +700,22 @@ std::string Preferences::getString(const std::string& key, std::string fallback)
   return std::move(stored->payload);
 }
 
-void Preferences::setInt(const std::string& key, int value) {
-  put(key, Type::Int, encodeInt(static_cast<std::uint32_t>(value)));
+bool Preferences::setInt(const std::string& key, int value) {
+  return put(key, Type::Int, encodeInt(static_cast<std::uint32_t>(value)));
 }
 
-void Preferences::setFloat(const std::string& key, float value) {
+bool Preferences::setFloat(const std::string& key, float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  put(key, Type::Float, encodeInt(bits));
+  return put(key, Type::Float, encodeInt(bits));
 }
 
-void Preferences::setString(const std::string& key, const std::string& value) { put(key, Type::String, value); }
+bool Preferences::setString(const std::string& key, const std::string& value) {
+  return put(key, Type::String, value);
+}
 
 void Preferences::deleteKey(const std::string& key) {
+  pending_.erase(key);
   if (!deleteStmt_) return;
   sqlite3_bind_text(deleteStmt_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   const int rc = sqlite3_step(deleteStmt_);
@@ -532,6 +726,7 @@ void Preferences::deleteKey(const std::string& key) {
 }
 
 void Preferences::deleteAll() {
+  pending_.clear();
   if (!deleteAllStmt_) return;
   const int rc = sqlite3_step(deleteAllStmt_);
   sqlite3_reset(deleteAllStmt_);
@@ -542,29 +737,35 @@ void Preferences::deleteAll() {
 void Preferences::save() {}
 
 std::vector<std::pair<std::string, Preferences::Value>> Preferences::all() const {
+  std::map<std::string, Stored> rows;
+  if (allStmt_) {
+    int rc;
+    while ((rc = sqlite3_step(allStmt_)) == SQLITE_ROW) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(allStmt_, 0));
+      std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(allStmt_, 0)));
+      auto stored = decrypt(key, sqlite3_column_int(allStmt_, 1), sqlite3_column_blob(allStmt_, 2),
+                            sqlite3_column_bytes(allStmt_, 2));
+      if (stored) rows.insert_or_assign(std::move(key), std::move(*stored));
+    }
+    if (rc != SQLITE_DONE) logError("Preferences: listing values failed: ", sqlite3_errstr(rc));
+    sqlite3_reset(allStmt_);
+  }
+  for (const auto& [key, stored] : pending_) rows.insert_or_assign(key, stored);
   std::vector<std::pair<std::string, Value>> out;
-  if (!allStmt_) return out;
-  int rc;
-  while ((rc = sqlite3_step(allStmt_)) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(allStmt_, 0));
-    std::string key(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(allStmt_, 0)));
-    const auto stored = decrypt(key, sqlite3_column_int(allStmt_, 1), sqlite3_column_blob(allStmt_, 2),
-                                sqlite3_column_bytes(allStmt_, 2));
-    if (!stored) continue;
-    const std::uint32_t bits = stored->type == Type::String ? 0 : decodeInt(stored->payload);
-    switch (stored->type) {
-      case Type::Int: out.emplace_back(std::move(key), static_cast<int>(bits)); break;
+  out.reserve(rows.size());
+  for (auto& [key, stored] : rows) {
+    const std::uint32_t bits = stored.type == Type::String ? 0 : decodeInt(stored.payload);
+    switch (stored.type) {
+      case Type::Int: out.emplace_back(key, static_cast<int>(bits)); break;
       case Type::Float: {
         float value;
         std::memcpy(&value, &bits, sizeof value);
-        out.emplace_back(std::move(key), value);
+        out.emplace_back(key, value);
         break;
       }
-      case Type::String: out.emplace_back(std::move(key), stored->payload); break;
+      case Type::String: out.emplace_back(key, std::move(stored.payload)); break;
     }
   }
-  if (rc != SQLITE_DONE) logError("Preferences: listing values failed: ", sqlite3_errstr(rc));
-  sqlite3_reset(allStmt_);
   return out;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // The player's saved preferences: typed values under text keys in one SQLite file, obscured at rest under a
-// per-install key kept beside it. Every set is its own committed transaction, so a crash keeps what was set.
-// Main thread only: one instance per data directory, no locking of its own.
+// per-install key kept beside it. Every set is its own committed transaction, so a crash keeps what was set; a set
+// that cannot be saved (full disk, a file turned read-only) says so, and its value is kept in memory and saved with
+// the next set that goes through. Main thread only: one instance per data directory, no locking of its own.
 #include <array>
+#include <chrono>
+#include <map>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,9 +25,11 @@ class Preferences {
   using Value = std::variant<int, float, std::string>;
 
   // Opens dataDir/prefs.db with its key file dataDir/prefs.key, creating the directory and both files when needed.
-  // A database that is unreadable, corrupt or of another schema, or whose key is missing or wrong while it holds
-  // values, is renamed aside (never deleted) and an empty store is served. If the directory cannot be used at
-  // all, the store lives in memory for this run (persistent() is false). Never returns null.
+  // A database that is unreadable, corrupt or of another schema, or whose key is missing, unusable or wrong while
+  // it holds values, is renamed aside (never deleted) after every value that still reads and unseals is copied into
+  // the new one. Files this process may not read or write are left exactly as they are: the store then lives in
+  // memory for this run (persistent() is false), as it does when the directory cannot be used at all. Never throws,
+  // never returns null.
   static std::unique_ptr<Preferences> open(const std::string& dataDir);
   ~Preferences();
   Preferences(const Preferences&) = delete;
@@ -38,12 +43,11 @@ class Preferences {
   float getFloat(const std::string& key, float fallback = 0.0f) const;
   // The string under key; fallback when missing, unreadable or stored with another type.
   std::string getString(const std::string& key, std::string fallback = "") const;
-  // Stores value under key (replacing any value of any type); durable when the call returns.
-  void setInt(const std::string& key, int value);
-  // Stores value under key (replacing any value of any type); durable when the call returns.
-  void setFloat(const std::string& key, float value);
-  // Stores value under key (replacing any value of any type); durable when the call returns.
-  void setString(const std::string& key, const std::string& value);
+  // Stores value under key (replacing any value of any type). True when it is durable; false when it could not be
+  // saved (or the store is in memory): the value still reads back for this run and is saved with a later set.
+  bool setInt(const std::string& key, int value);
+  bool setFloat(const std::string& key, float value);
+  bool setString(const std::string& key, const std::string& value);
   // Removes key; nothing happens when it is absent.
   void deleteKey(const std::string& key);
   // Removes every key; the key file and database stay.
@@ -55,6 +59,8 @@ class Preferences {
 
   // False when the store fell back to memory because its files could not be used.
   bool persistent() const { return persistent_; }
+  // Values set but not yet saved, because saving failed; retried at every set.
+  std::size_t unsavedCount() const { return pending_.size(); }
   // Path of the database file ("" when in memory).
   const std::string& databasePath() const { return dbPath_; }
 
@@ -76,8 +82,13 @@ class Preferences {
   bool prepareStatements();
   void closeDatabase();
   bool moveAside(const std::string& dir, const std::string& reason);
-  void put(const std::string& key, Type type, const std::string& payload);
+  std::map<std::string, Stored> salvage(std::size_t& rowsRead) const;
+  bool put(const std::string& key, Type type, const std::string& payload);
+  int writeRow(const std::string& key, Type type, const std::string& payload);
+  void retryPending();
+  void noteFailedSave(const std::string& key, int rc);
   std::optional<Stored> fetch(const std::string& key) const;
+  std::optional<Stored> unseal(const std::string& key, int type, const void* blob, int size) const;
   std::optional<Stored> decrypt(const std::string& key, int type, const void* blob, int size) const;
   std::string sealKeyCheck() const;
   bool keyCheckMatches(const std::string& blob) const;
@@ -94,6 +105,12 @@ class Preferences {
   std::string dbPath_;
   // Keys already reported, so a game that reads a key every frame logs its problem once.
   mutable std::set<std::string> reported_;
+  // Sets that failed to save, the newest value per key; they read back and are written again at the next set.
+  std::map<std::string, Stored> pending_;
+  // Failed saves are logged when they start and then at most once a minute, with how many failed in between.
+  bool failing_ = false;
+  std::size_t failuresSinceLog_ = 0;
+  std::chrono::steady_clock::time_point lastFailureLog_{};
 };
 
 }  // namespace leap

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sodium.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -177,9 +181,10 @@ TEST_F(PreferencesTest, DamagedDatabaseIsMovedAsideWithItsBytesAndTheStoreStarts
   struct Case {
     const char* name;
     std::function<void(const fs::path&)> damage;
+    std::optional<bool> someKept;  // whether rows still read from what is left; nothing when that depends on layout
   };
   const Case cases[] = {
-      {"garbage", [](const fs::path& p) { writeFile(p, std::string(8192, '\x5c') + "not a database"); }},
+      {"garbage", [](const fs::path& p) { writeFile(p, std::string(8192, '\x5c') + "not a database"); }, false},
       {"foreign schema",
        [](const fs::path& p) {
          sqlite3* other = nullptr;
@@ -187,12 +192,14 @@ TEST_F(PreferencesTest, DamagedDatabaseIsMovedAsideWithItsBytesAndTheStoreStarts
          sqlite3_exec(other, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1)",
                       nullptr, nullptr, nullptr);
          sqlite3_close(other);
-       }},
+       },
+       true},  // the values beside the foreign table still read
       {"truncated",
        [](const fs::path& p) {
          const std::string bytes = readFile(p);
          writeFile(p, bytes.substr(0, bytes.size() / 2 + 100));
-       }},
+       },
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,7 +216,14 @@ TEST_F(PreferencesTest, DamagedDatabaseIsMovedAsideWithItsBytesAndTheStoreStarts
     auto prefs = open();
     EXPECT_GE(Log::errorCount(), 1);
     EXPECT_TRUE(prefs->persistent());
-    EXPECT_TRUE(prefs->all().empty());
+    const auto copied = prefs->all();
+    if (c.someKept) {
+      EXPECT_EQ(copied.empty(), !*c.someKept);
+    }
+    for (const auto& [k, v] : copied) {
+      EXPECT_EQ(k.rfind("filler", 0), 0u) << k;
+      EXPECT_EQ(v, Value(std::string(100, 'f'))) << k;
+    }
     const auto aside = filesStartingWith(dir_, "prefs.db.broken-");
     ASSERT_FALSE(aside.empty());
     bool kept = false;
@@ -366,6 +380,421 @@ TEST_F(PreferencesTest, KilledProcessKeepsEveryAcknowledgedSet) {
     EXPECT_TRUE(filesStartingWith(dir_, "prefs.db.broken-").empty());
     for (const auto& [k, v] : acknowledged) ASSERT_EQ(prefs->getInt(k, -1), v) << k;
   }
+}
+
+// What the log wrote while it lived.
+class LogCapture {
+ public:
+  LogCapture() : path_(fs::temp_directory_path() / ("leapling-prefs-log-" + std::to_string(getpid()) + ".txt")) {
+    fs::remove(path_);
+    Log::setFile(path_.string());
+  }
+  ~LogCapture() {
+    Log::setFile("");
+    fs::remove(path_);
+  }
+  std::string text() const { return readFile(path_); }
+
+ private:
+  fs::path path_;
+};
+
+// File modes as an ordinary player meets them, even when the tests run as root: while it lives, the capabilities
+// that override them are out of this thread's effective set.
+class FileModesApply {
+ public:
+  FileModesApply() {
+    if (geteuid() != 0) {
+      ok_ = true;
+      return;
+    }
+    if (syscall(SYS_capget, &header_, saved_) != 0) return;
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    ok_ = dropped_ = syscall(SYS_capset, &header_, lowered) == 0;
+  }
+  ~FileModesApply() {
+    if (dropped_) syscall(SYS_capset, &header_, saved_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool ok_ = false;
+  bool dropped_ = false;
+};
+
+// A disk that fills up on demand: the default file system of SQLite, except that while `full` is set every write
+// fails as it does on a full disk. Installed as the default while it lives.
+class FullDisk {
+ public:
+  FullDisk() {
+    real_ = sqlite3_vfs_find(nullptr);
+    instance_ = this;
+    vfs_ = *real_;
+    vfs_.zName = "leapling-full-disk";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.pNext = nullptr;
+    vfs_.xOpen = [](sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+      auto* f = reinterpret_cast<File*>(file);
+      f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+      const int rc = instance_->real_->xOpen(instance_->real_, name, f->real, flags, outFlags);
+      f->base.pMethods = rc == SQLITE_OK ? &methods() : nullptr;
+      return rc;
+    };
+    vfs_.xDelete = [](sqlite3_vfs*, const char* name, int sync) { return instance_->real_->xDelete(instance_->real_, name, sync); };
+    vfs_.xAccess = [](sqlite3_vfs*, const char* name, int flags, int* out) {
+      return instance_->real_->xAccess(instance_->real_, name, flags, out);
+    };
+    vfs_.xFullPathname = [](sqlite3_vfs*, const char* name, int size, char* out) {
+      return instance_->real_->xFullPathname(instance_->real_, name, size, out);
+    };
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~FullDisk() {
+    sqlite3_vfs_unregister(&vfs_);
+    sqlite3_vfs_register(real_, 1);
+    instance_ = nullptr;
+  }
+  bool full = false;
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* r(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+  static const sqlite3_io_methods& methods() {
+    static const sqlite3_io_methods m = {
+        3,
+        [](sqlite3_file* f) { return r(f)->pMethods->xClose(r(f)); },
+        [](sqlite3_file* f, void* b, int n, sqlite3_int64 at) { return r(f)->pMethods->xRead(r(f), b, n, at); },
+        [](sqlite3_file* f, const void* b, int n, sqlite3_int64 at) {
+          return instance_->full ? SQLITE_FULL : r(f)->pMethods->xWrite(r(f), b, n, at);
+        },
+        [](sqlite3_file* f, sqlite3_int64 size) { return r(f)->pMethods->xTruncate(r(f), size); },
+        [](sqlite3_file* f, int flags) { return r(f)->pMethods->xSync(r(f), flags); },
+        [](sqlite3_file* f, sqlite3_int64* size) { return r(f)->pMethods->xFileSize(r(f), size); },
+        [](sqlite3_file* f, int lock) { return r(f)->pMethods->xLock(r(f), lock); },
+        [](sqlite3_file* f, int lock) { return r(f)->pMethods->xUnlock(r(f), lock); },
+        [](sqlite3_file* f, int* out) { return r(f)->pMethods->xCheckReservedLock(r(f), out); },
+        [](sqlite3_file* f, int op, void* arg) { return r(f)->pMethods->xFileControl(r(f), op, arg); },
+        [](sqlite3_file* f) { return r(f)->pMethods->xSectorSize(r(f)); },
+        [](sqlite3_file* f) { return r(f)->pMethods->xDeviceCharacteristics(r(f)); },
+        [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+          return r(f)->pMethods->xShmMap(r(f), page, size, extend, out);
+        },
+        [](sqlite3_file* f, int offset, int n, int flags) { return r(f)->pMethods->xShmLock(r(f), offset, n, flags); },
+        [](sqlite3_file* f) { r(f)->pMethods->xShmBarrier(r(f)); },
+        [](sqlite3_file* f, int remove) { return r(f)->pMethods->xShmUnmap(r(f), remove); },
+        [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return r(f)->pMethods->xFetch(r(f), at, n, out); },
+        [](sqlite3_file* f, sqlite3_int64 at, void* p) { return r(f)->pMethods->xUnfetch(r(f), at, p); },
+    };
+    return m;
+  }
+  static inline FullDisk* instance_ = nullptr;
+  sqlite3_vfs* real_ = nullptr;
+  sqlite3_vfs vfs_{};
+};
+
+// Runs statements on the database while no store has it open.
+void editDatabase(const fs::path& db, const std::string& sql) {
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+  char* err = nullptr;
+  EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+  sqlite3_free(err);
+  sqlite3_close(raw);
+}
+
+// The sealed bytes of one row as they are on disk.
+std::string rowBlob(const fs::path& db, const std::string& key) {
+  sqlite3* raw = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  std::string blob;
+  if (sqlite3_open(db.c_str(), &raw) == SQLITE_OK &&
+      sqlite3_prepare_v2(raw, "SELECT value FROM prefs WHERE key = ?", -1, &stmt, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+      blob.assign(static_cast<const char*>(sqlite3_column_blob(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(raw);
+  return blob;
+}
+
+// A row sealed as saves were before values were bound to their key: the type byte and payload in a secret box.
+std::string sealedTheOlderWay(const fs::path& keyFile, char type, const std::string& payload) {
+  const std::string key = readFile(keyFile).substr(4, crypto_secretbox_KEYBYTES);
+  const std::string plain = std::string(1, type) + payload;
+  std::string out(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
+  auto* nonce = reinterpret_cast<unsigned char*>(out.data());
+  randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+  crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
+                        plain.size(), nonce, reinterpret_cast<const unsigned char*>(key.data()));
+  return out;
+}
+
+bool opensTheOlderWay(const fs::path& keyFile, const std::string& blob) {
+  const std::string key = readFile(keyFile).substr(4, crypto_secretbox_KEYBYTES);
+  if (blob.size() <= crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return false;
+  std::string plain(blob.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
+  const auto* nonce = reinterpret_cast<const unsigned char*>(blob.data());
+  return crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+                                    blob.size() - crypto_secretbox_NONCEBYTES, nonce,
+                                    reinterpret_cast<const unsigned char*>(key.data())) == 0;
+}
+
+void insertRow(const fs::path& db, const std::string& key, int type, const std::string& blob) {
+  sqlite3* raw = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(raw, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?, ?, ?)", -1, &stmt, nullptr),
+            SQLITE_OK);
+  sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int(stmt, 2, type);
+  sqlite3_bind_blob(stmt, 3, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(stmt), SQLITE_DONE);
+  sqlite3_finalize(stmt);
+  sqlite3_close(raw);
+}
+
+TEST_F(PreferencesTest, ASetThatCannotBeSavedSaysSoKeepsItsValueAndIsSavedByTheNextSetThatGoesThrough) {
+  FullDisk disk;
+  auto prefs = open();
+  ASSERT_TRUE(prefs->setInt("hearts", 5));
+  Log::resetCounts();
+  disk.full = true;
+  EXPECT_FALSE(prefs->setInt("hearts", 4));
+  for (int i = 0; i < 50; ++i) EXPECT_FALSE(prefs->setInt("coins", i));
+  EXPECT_FALSE(prefs->setString("auth", "Email"));
+  EXPECT_EQ(Log::errorCount(), 1);  // one line for the whole run of failures, not one a set
+  EXPECT_NE(Log::lastProblem().find("kept in memory"), std::string::npos) << Log::lastProblem();
+  EXPECT_EQ(prefs->unsavedCount(), 3u);
+  EXPECT_EQ(prefs->getInt("hearts"), 4);
+  EXPECT_EQ(prefs->getInt("coins"), 49);
+  EXPECT_EQ(prefs->getString("auth"), "Email");
+  const std::vector<std::pair<std::string, Value>> expected = {
+      {"auth", std::string("Email")}, {"coins", 49}, {"hearts", 4}};
+  EXPECT_EQ(prefs->all(), expected);
+
+  disk.full = false;
+  EXPECT_TRUE(prefs->setInt("ammo", 20));
+  EXPECT_EQ(prefs->unsavedCount(), 0u);
+  EXPECT_EQ(Log::errorCount(), 1);
+  prefs.reset();
+  auto again = open();
+  EXPECT_EQ(again->all(), (std::vector<std::pair<std::string, Value>>{
+                              {"ammo", 20}, {"auth", std::string("Email")}, {"coins", 49}, {"hearts", 4}}));
+}
+
+TEST_F(PreferencesTest, AKeyFileThatIsADirectoryIsMovedAsideAndTheStoreStillOpens) {
+  for (const bool withValues : {false, true}) {
+    SCOPED_TRACE(withValues ? "with saved values" : "nothing saved yet");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (withValues) open()->setInt("coins", 777);
+    fs::remove(key());
+    fs::create_directory(key());
+    writeFile(key() / "inside", "x");
+
+    Log::resetCounts();
+    std::unique_ptr<Preferences> prefs;
+    ASSERT_NO_THROW(prefs = open());
+    EXPECT_TRUE(prefs->persistent());
+    EXPECT_GE(Log::errorCount(), 1);
+    EXPECT_TRUE(fs::is_regular_file(key()));
+    const auto keyAside = filesStartingWith(dir_, "prefs.key.broken-");
+    ASSERT_EQ(keyAside.size(), 1u);
+    EXPECT_EQ(readFile(keyAside[0] / "inside"), "x");
+    EXPECT_EQ(filesStartingWith(dir_, "prefs.db.broken-").empty(), !withValues);
+    EXPECT_FALSE(prefs->hasKey("coins"));
+    EXPECT_TRUE(prefs->setInt("coins", 5));
+    prefs.reset();
+    EXPECT_EQ(open()->getInt("coins"), 5);
+  }
+}
+
+TEST_F(PreferencesTest, BeforeADamagedDatabaseGoesAsideEveryValueThatStillReadsIsCopiedIntoTheNewOne) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& db)> damage;
+    bool allStillRead;
+  };
+  const Case cases[] = {
+      {"one bit of the header's file mark",
+       [](const fs::path& p) {
+         std::string bytes = readFile(p);
+         bytes[71] ^= 1;  // the low byte of the application id
+         writeFile(p, bytes);
+       },
+       true},
+      {"the key check row", [](const fs::path& p) { editDatabase(p, "UPDATE meta SET value = randomblob(length(value))"); },
+       true},
+      {"one leaf page of the values",
+       [](const fs::path& p) {
+         sqlite3* raw = nullptr;
+         ASSERT_EQ(sqlite3_open(p.c_str(), &raw), SQLITE_OK);
+         std::vector<int> leaves;
+         sqlite3_stmt* stmt = nullptr;
+         ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT pageno FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' "
+                                           "ORDER BY pageno", -1, &stmt, nullptr), SQLITE_OK);
+         while (sqlite3_step(stmt) == SQLITE_ROW) leaves.push_back(sqlite3_column_int(stmt, 0));
+         sqlite3_finalize(stmt);
+         sqlite3_close(raw);
+         ASSERT_GE(leaves.size(), 4u);
+         std::string bytes = readFile(p);
+         bytes[static_cast<std::size_t>(leaves[leaves.size() / 2] - 1) * 4096] = 0x07;  // no such page kind
+         writeFile(p, bytes);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::map<std::string, Value> saved;
+    {
+      auto prefs = open();
+      for (int i = 0; i < 200; ++i) {
+        const std::string k = "level_stars_collected" + std::to_string(1000 + i);
+        const std::string v = std::to_string(i) + std::string(100, 's');
+        prefs->setString(k, v);
+        saved[k] = v;
+      }
+      prefs->setInt("coins", 777);
+      saved["coins"] = 777;
+      prefs->setFloat("music_volume", -7.0f);
+      saved["music_volume"] = -7.0f;
+    }
+    c.damage(db());
+
+    LogCapture log;
+    auto prefs = open();
+    EXPECT_TRUE(prefs->persistent());
+    EXPECT_EQ(filesStartingWith(dir_, "prefs.db.broken-").size(), 1u);  // still moved aside, as it is damaged
+    const auto kept = prefs->all();
+    for (const auto& [k, v] : kept) {
+      ASSERT_TRUE(saved.count(k)) << k;
+      EXPECT_EQ(v, saved[k]) << k;
+    }
+    if (c.allStillRead) {
+      EXPECT_EQ(kept.size(), saved.size());
+    } else {
+      EXPECT_GE(kept.size(), 150u);
+      EXPECT_LT(kept.size(), saved.size());
+    }
+    EXPECT_NE(log.text().find(str("kept ", kept.size(), " saved values")), std::string::npos) << log.text();
+    prefs.reset();
+    EXPECT_EQ(open()->all(), kept);  // in the new database, under the new key
+  }
+}
+
+TEST_F(PreferencesTest, FilesThisProcessMayNotUseAreReportedAndLeftExactlyAsTheyAre) {
+  FileModesApply modes;
+  if (!modes.ok()) GTEST_SKIP() << "cannot give up the capabilities that override file modes";
+  struct Case {
+    const char* name;
+    const char* file;  // in the data folder; "." is the folder itself
+    mode_t mode;
+    mode_t restore;
+  };
+  const Case cases[] = {
+      {"database unreadable", "prefs.db", 0000, 0644},
+      {"database read-only", "prefs.db", 0444, 0644},
+      {"key file unreadable", "prefs.key", 0000, 0600},
+      {"data folder read-only", ".", 0500, 0700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    open()->setInt("coins", 777);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(dir_)) before[entry.path().filename()] = readFile(entry.path());
+    const fs::path target = dir_ / c.file;
+    ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+
+    std::string logged;
+    {
+      LogCapture log;
+      auto prefs = open();
+      EXPECT_FALSE(prefs->persistent());
+      EXPECT_FALSE(prefs->hasKey("coins"));  // defaults, as nothing could be read
+      EXPECT_FALSE(prefs->setInt("coins", 1));  // and the set says it was not saved
+      EXPECT_EQ(prefs->getInt("coins"), 1);
+      logged = log.text();
+    }
+    ASSERT_EQ(chmod(target.c_str(), c.restore), 0);
+    EXPECT_NE(logged.find("may not be"), std::string::npos) << logged;
+    EXPECT_EQ(logged.find("oved"), std::string::npos) << logged;  // nothing claims to have been moved
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(dir_)) after[entry.path().filename()] = readFile(entry.path());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(open()->getInt("coins"), 777);
+  }
+}
+
+TEST_F(PreferencesTest, AnEmptiedDatabaseIsReportedAsAnEmptySave) {
+  Log::resetCounts();
+  open()->setInt("coins", 777);
+  EXPECT_EQ(Log::errorCount(), 0);  // a first start is not an empty save
+  writeFile(db(), "");
+
+  LogCapture log;
+  auto prefs = open();
+  EXPECT_TRUE(prefs->persistent());
+  EXPECT_FALSE(prefs->hasKey("coins"));
+  EXPECT_EQ(Log::errorCount(), 1);
+  EXPECT_NE(log.text().find("was empty (0 bytes)"), std::string::npos) << log.text();
+  EXPECT_TRUE(filesStartingWith(dir_, "prefs.db.broken-").empty());
+  prefs->setInt("coins", 3);
+  prefs.reset();
+  EXPECT_EQ(open()->getInt("coins"), 3);
+  EXPECT_EQ(Log::errorCount(), 1);
+}
+
+TEST_F(PreferencesTest, ASealedValueOpensOnlyUnderItsOwnKey) {
+  {
+    auto prefs = open();
+    prefs->setInt("coins", 900);
+    prefs->setInt("diamonds", 3);
+    prefs->setString("selected_level_items_1", "item_magnet");
+    prefs->setString("selected_level_items_2", "item_shield");
+  }
+  editDatabase(db(), "UPDATE prefs SET value = (SELECT value FROM prefs WHERE key = 'coins') WHERE key = 'diamonds';"
+                     "UPDATE prefs SET value = (SELECT value FROM prefs WHERE key = 'selected_level_items_1') "
+                     "WHERE key = 'selected_level_items_2'");
+  auto prefs = open();
+  EXPECT_EQ(prefs->getInt("coins"), 900);
+  EXPECT_EQ(prefs->getString("selected_level_items_1"), "item_magnet");
+  EXPECT_FALSE(prefs->hasKey("diamonds"));
+  EXPECT_EQ(prefs->getInt("diamonds", -1), -1);
+  EXPECT_EQ(prefs->getString("selected_level_items_2", "none"), "none");
+  EXPECT_TRUE(filesStartingWith(dir_, "prefs.db.broken-").empty());
+}
+
+TEST_F(PreferencesTest, ValuesSealedTheOlderWayStillReadAndAreSealedAnewAtTheirNextSet) {
+  open()->setInt("hearts", 5);
+  insertRow(db(), "coins", 1, sealedTheOlderWay(key(), 1, std::string("\x4d\x00\x00\x00", 4)));
+  insertRow(db(), "auth_type_play_fab", 3, sealedTheOlderWay(key(), 3, "Email"));
+  {
+    auto prefs = open();
+    EXPECT_EQ(prefs->getInt("coins"), 77);
+    EXPECT_EQ(prefs->getString("auth_type_play_fab"), "Email");
+    EXPECT_EQ(prefs->all(), (std::vector<std::pair<std::string, Value>>{
+                                {"auth_type_play_fab", std::string("Email")}, {"coins", 77}, {"hearts", 5}}));
+    EXPECT_TRUE(prefs->setInt("coins", 78));
+  }
+  EXPECT_TRUE(opensTheOlderWay(key(), rowBlob(db(), "auth_type_play_fab")));  // untouched until its own set
+  const std::string resealed = rowBlob(db(), "coins");
+  EXPECT_FALSE(opensTheOlderWay(key(), resealed));
+  EXPECT_FALSE(opensTheOlderWay(key(), rowBlob(db(), "hearts")));
+  insertRow(db(), "diamonds", 1, resealed);  // a value in the new form moved to another key
+  auto prefs = open();
+  EXPECT_EQ(prefs->getInt("coins"), 78);
+  EXPECT_FALSE(prefs->hasKey("diamonds"));
 }
 
 TEST(PreferencesLanguage, ReadsTheDeviceLanguageFromTheEnvironment) {
