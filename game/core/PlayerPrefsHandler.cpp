@@ -12,6 +12,7 @@
 #include "engine/core/Log.hpp"
 #include "game/core/AccountSeam.hpp"
 #include "game/core/CloudRecord.hpp"
+#include "game/core/SaveNotice.hpp"
 #include "game/online/CloudDatabaseHandler.hpp"
 
 namespace leap {
@@ -27,6 +28,12 @@ struct BackendSlot {
 BackendSlot& backendSlot() {
   static BackendSlot slot;
   return slot;
+}
+
+// A set the backend could not save puts the notice up (once a run) and is reported to the caller.
+bool saved(bool ok) {
+  if (!ok) SaveNotice::raise();
+  return ok;
 }
 
 // Decimal text of a 64-bit value; nothing when the text is not exactly one number.
@@ -95,25 +102,29 @@ const PlayerPrefsHandler::CacheValue& PlayerPrefsHandler::CheckPlayerPrefs(std::
       else logWarning("saved value of '", key, "' is not a whole number ('", text, "'); reading the default");
     }
   } else {
-    if (auto* i = std::get_if<int>(&defaultValue)) prefs.setInt(key, *i);
-    else if (auto* f = std::get_if<float>(&defaultValue)) prefs.setFloat(key, *f);
-    else if (auto* s = std::get_if<std::string>(&defaultValue)) prefs.setString(key, *s);
-    else prefs.setString(key, std::to_string(std::get<std::int64_t>(defaultValue)));
+    bool ok;
+    if (auto* i = std::get_if<int>(&defaultValue)) ok = prefs.setInt(key, *i);
+    else if (auto* f = std::get_if<float>(&defaultValue)) ok = prefs.setFloat(key, *f);
+    else if (auto* s = std::get_if<std::string>(&defaultValue)) ok = prefs.setString(key, *s);
+    else ok = prefs.setString(key, std::to_string(std::get<std::int64_t>(defaultValue)));
     prefs.save();
+    saved(ok);
   }
   return cache.insert_or_assign(key, std::move(result)).first->second;
 }
 
-void PlayerPrefsHandler::UpdateCacheAndPlayerPref(std::string_view keyView, CacheValue value) {
+bool PlayerPrefsHandler::UpdateCacheAndPlayerPref(std::string_view keyView, CacheValue value) {
   const std::string key(keyView);
   if (auto it = cache.find(key); it != cache.end()) it->second = value;
   Preferences& prefs = backend();
-  if (auto* i = std::get_if<int>(&value)) prefs.setInt(key, *i);
-  else if (auto* f = std::get_if<float>(&value)) prefs.setFloat(key, *f);
-  else if (auto* s = std::get_if<std::string>(&value)) prefs.setString(key, *s);
+  bool ok;
+  if (auto* i = std::get_if<int>(&value)) ok = prefs.setInt(key, *i);
+  else if (auto* f = std::get_if<float>(&value)) ok = prefs.setFloat(key, *f);
+  else if (auto* s = std::get_if<std::string>(&value)) ok = prefs.setString(key, *s);
   // The 64-bit value has no backend type of its own; its decimal text keeps it across runs.
-  else prefs.setString(key, std::to_string(std::get<std::int64_t>(value)));
+  else ok = prefs.setString(key, std::to_string(std::get<std::int64_t>(value)));
   prefs.save();
+  return saved(ok);
 }
 
 const PlayerPrefsHandler::CacheValue& PlayerPrefsHandler::lookup(std::string_view key, CacheValue defaultValue) {
@@ -151,16 +162,14 @@ std::int64_t PlayerPrefsHandler::readLong(std::string_view key, std::int64_t def
   return l ? *l : def;
 }
 
-void PlayerPrefsHandler::writeSlot(std::string_view key, const std::optional<std::string>& item) {
-  if (item) {
-    writeText(key, *item);
-    return;
-  }
+bool PlayerPrefsHandler::writeSlot(std::string_view key, const std::optional<std::string>& item) {
+  if (item) return writeText(key, *item);
   // A free slot: empty text saved, and the cached item forgotten so no stale name is served.
   Preferences& prefs = backend();
-  prefs.setString(std::string(key), "");
+  const bool ok = prefs.setString(std::string(key), "");
   prefs.save();
   if (auto it = cache.find(key); it != cache.end()) cache.erase(it);
+  return saved(ok);
 }
 
 // ---------------- composite keys ----------------
@@ -183,40 +192,43 @@ int PlayerPrefsHandler::HasPlayerStar(int world, int level, int star) {
   return readInt(PlayerStarKey(world, level, star), 0);
 }
 
-void PlayerPrefsHandler::SetPlayerStar(int world, int level, int star, int value) {
+bool PlayerPrefsHandler::SetPlayerStar(int world, int level, int star, int value) {
+  bool ok = true;
   if (value == 1 && HasPlayerStar(world, level, star) != 1)
-    SetLevelStarsAmountCollectedOverall(GetLevelStarsAmountCollectedOverall() + 1);
+    ok = SetLevelStarsAmountCollectedOverall(GetLevelStarsAmountCollectedOverall() + 1);
   if (value == 0 && HasPlayerStar(world, level, star) == 1)
-    SetLevelStarsAmountCollectedOverall(GetLevelStarsAmountCollectedOverall() - 1);
-  writeInt(PlayerStarKey(world, level, star), value);
+    ok = SetLevelStarsAmountCollectedOverall(GetLevelStarsAmountCollectedOverall() - 1);
+  return writeInt(PlayerStarKey(world, level, star), value) && ok;
 }
 
 int PlayerPrefsHandler::HasLevelCompleted(int world, int level) {
   return readInt(LevelCompletedKey(world, level), 0);
 }
-void PlayerPrefsHandler::SetLevelCompleted(int world, int level, int value) {
-  writeInt(LevelCompletedKey(world, level), value);
+bool PlayerPrefsHandler::SetLevelCompleted(int world, int level, int value) {
+  return writeInt(LevelCompletedKey(world, level), value);
 }
 
 bool PlayerPrefsHandler::HasClaimedMissionReward(const std::string& missionName, int index) {
   return readInt(MissionKey(missionName, index), 0) == 1;
 }
-void PlayerPrefsHandler::SetMissionRewardClaimed(const std::string& missionName, int index) {
-  writeInt(MissionKey(missionName, index), 1);
+bool PlayerPrefsHandler::SetMissionRewardClaimed(const std::string& missionName, int index) {
+  return writeInt(MissionKey(missionName, index), 1);
 }
 
 int PlayerPrefsHandler::HasReadNews(const std::string& newsId) { return readInt(ReadNewsKey(newsId), 0); }
-void PlayerPrefsHandler::SetReadNews(const std::string& newsId, int value) { writeInt(ReadNewsKey(newsId), value); }
+bool PlayerPrefsHandler::SetReadNews(const std::string& newsId, int value) {
+  return writeInt(ReadNewsKey(newsId), value);
+}
 
 int PlayerPrefsHandler::GetLootboxAmount(int lootboxType) { return readInt(LootboxAmountKey(lootboxType), 0); }
-void PlayerPrefsHandler::SetLootboxAmount(int lootboxType, int value) {
-  writeInt(LootboxAmountKey(lootboxType), value);
+bool PlayerPrefsHandler::SetLootboxAmount(int lootboxType, int value) {
+  return writeInt(LootboxAmountKey(lootboxType), value);
 }
-void PlayerPrefsHandler::IncrementLootboxAmount(int lootboxType) {
-  SetLootboxAmount(lootboxType, GetLootboxAmount(lootboxType) + 1);
+bool PlayerPrefsHandler::IncrementLootboxAmount(int lootboxType) {
+  return SetLootboxAmount(lootboxType, GetLootboxAmount(lootboxType) + 1);
 }
 
-void PlayerPrefsHandler::UpdateCoins(int value) { SetCoins(GetCoins() + value); }
+bool PlayerPrefsHandler::UpdateCoins(int value) { return SetCoins(GetCoins() + value); }
 
 // ---------------- start-up and the cloud ----------------
 
@@ -251,12 +263,18 @@ json PlayerPrefsHandler::savedReport() {
   return out;
 }
 
+json PlayerPrefsHandler::savingReport() {
+  const Preferences& prefs = backend();
+  return {{"persistent", prefs.persistent()}, {"unsaved", prefs.unsavedCount()}, {"notice", SaveNotice::raised()}};
+}
+
 namespace {
 
 // Every run opens the store before the first scene, so a play start is counted even when no scene uses it.
 [[maybe_unused]] const bool kStartupInstalled = [] {
   App::addStartupHook([](World&, const AppOptions&) {
     Report::addSection("saved", &PlayerPrefsHandler::savedReport);
+    Report::addSection("saving", &PlayerPrefsHandler::savingReport);
     PlayerPrefsHandler::Instance();
   });
   return true;

@@ -1,7 +1,8 @@
 #pragma once
 // The single gateway to the player's saved data: a typed getter and setter per saved key (SavedKeys.hpp), a
 // default written and saved at the first read of a missing key, every value read kept in memory, and every set
-// written through and saved at once.
+// written through and saved at once. A set returns whether it was saved; one that was not still reads back for the
+// run, is saved with a later set that goes through, and tells the player once (SaveNotice).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,32 +22,32 @@ namespace leap {
 // One accessor pair per catalogue row, shaped by the row's kind.
 #define LEAP_PREFS_ACCESSORS_Int(key, def, get, set) \
   int get() { return readInt(key, def); }            \
-  void set(int value) { writeInt(key, value); }
+  bool set(int value) { return writeInt(key, value); }
 #define LEAP_PREFS_ACCESSORS_IntFlag(key, def, get, set) LEAP_PREFS_ACCESSORS_Int(key, def, get, set)
 #define LEAP_PREFS_ACCESSORS_Flag(key, def, get, set) \
   bool get() { return readInt(key, def) == 1; }       \
-  void set(bool value) { writeInt(key, value ? 1 : 0); }
+  bool set(bool value) { return writeInt(key, value ? 1 : 0); }
 #define LEAP_PREFS_ACCESSORS_FlagInt(key, def, get, set) \
   bool get() { return readInt(key, def) == 1; }          \
-  void set(int value) { writeInt(key, value); }
+  bool set(int value) { return writeInt(key, value); }
 #define LEAP_PREFS_ACCESSORS_Float(key, def, get, set) \
   float get() { return readFloat(key, def); }          \
-  void set(float value) { writeFloat(key, value); }
+  bool set(float value) { return writeFloat(key, value); }
 #define LEAP_PREFS_ACCESSORS_Text(key, def, get, set) \
   std::string get() { return readText(key, def); }    \
-  void set(const std::string& value) { writeText(key, value); }
+  bool set(const std::string& value) { return writeText(key, value); }
 #define LEAP_PREFS_ACCESSORS_Slot(key, def, get, set) \
   std::string get() { return readText(key, def); }    \
-  void set(std::optional<std::string> item) { writeSlot(key, item); }
+  bool set(std::optional<std::string> item) { return writeSlot(key, item); }
 #define LEAP_PREFS_ACCESSORS_Date(key, def, get, set) \
   SavedDate get() { return readDate(key, def); }      \
-  void set(SavedDate date) { writeText(key, toText(date)); }
+  bool set(SavedDate date) { return writeText(key, toText(date)); }
 #define LEAP_PREFS_ACCESSORS_Long(key, def, get, set) \
   std::int64_t get() { return readLong(key, def); }   \
-  void set(std::int64_t value) { writeLong(key, value); }
+  bool set(std::int64_t value) { return writeLong(key, value); }
 #define LEAP_PREFS_ACCESSORS_Language(key, def, get, set) \
   int get() { return readInt(key, defaultLanguage); }     \
-  void set(int value) { writeInt(key, value); }
+  bool set(int value) { return writeInt(key, value); }
 #define LEAP_PREFS_ACCESSORS(kind, key, def, get, set) LEAP_PREFS_ACCESSORS_##kind(key, def, get, set)
 
 class PlayerPrefsHandler : public SingletonBehaviour<PlayerPrefsHandler> {
@@ -70,17 +71,17 @@ class PlayerPrefsHandler : public SingletonBehaviour<PlayerPrefsHandler> {
   // --- composite keys ---
   int HasPlayerStar(int world, int level, int star);
   // Keeps "level_stars_amount_collected_overall" in step when a star flips between 0 and 1.
-  void SetPlayerStar(int world, int level, int star, int value);
+  bool SetPlayerStar(int world, int level, int star, int value);
   int HasLevelCompleted(int world, int level);
-  void SetLevelCompleted(int world, int level, int value);
+  bool SetLevelCompleted(int world, int level, int value);
   bool HasClaimedMissionReward(const std::string& missionName, int index);
   // Marks the step claimed; there is no way back to unclaimed.
-  void SetMissionRewardClaimed(const std::string& missionName, int index);
+  bool SetMissionRewardClaimed(const std::string& missionName, int index);
   int HasReadNews(const std::string& newsId);
-  void SetReadNews(const std::string& newsId, int value);
+  bool SetReadNews(const std::string& newsId, int value);
   int GetLootboxAmount(int lootboxType);
-  void SetLootboxAmount(int lootboxType, int value);
-  void IncrementLootboxAmount(int lootboxType);
+  bool SetLootboxAmount(int lootboxType, int value);
+  bool IncrementLootboxAmount(int lootboxType);
 
   static std::string PlayerStarKey(int world, int level, int star);
   static std::string LevelCompletedKey(int world, int level);
@@ -90,7 +91,7 @@ class PlayerPrefsHandler : public SingletonBehaviour<PlayerPrefsHandler> {
 
   // --- small operations ---
   // Adds value to the coin balance.
-  void UpdateCoins(int value);
+  bool UpdateCoins(int value);
   int GetDefaultLanguage() const { return defaultLanguage; }
 
   // Builds the cloud record (CloudRecord.hpp: reading each field through its getter, so missing keys are saved
@@ -109,6 +110,8 @@ class PlayerPrefsHandler : public SingletonBehaviour<PlayerPrefsHandler> {
   static void setBackend(std::shared_ptr<Preferences> prefs);
   // Every key the backend holds with its value: the run report's "saved" section.
   static json savedReport();
+  // Whether progress is being kept: the run report's "saving" section (persistent, unsaved values, the notice).
+  static json savingReport();
 
  protected:
   // Start-up: the language default follows the device, one more play start, and the cloud record when signed in.
@@ -127,8 +130,8 @@ class PlayerPrefsHandler : public SingletonBehaviour<PlayerPrefsHandler> {
   // The backend's value of key read in the default's type, or the default written and saved; cached either way.
   const CacheValue& CheckPlayerPrefs(std::string_view key, CacheValue defaultValue);
   // Write-through: a cached key gets the new value (an uncached one stays uncached), the backend is written in the
-  // value's type and saved.
-  void UpdateCacheAndPlayerPref(std::string_view key, CacheValue value);
+  // value's type and saved. False when the backend could not save it.
+  bool UpdateCacheAndPlayerPref(std::string_view key, CacheValue value);
   const CacheValue& lookup(std::string_view key, CacheValue defaultValue);
 
   int readInt(std::string_view key, int def);
@@ -136,11 +139,11 @@ class PlayerPrefsHandler : public SingletonBehaviour<PlayerPrefsHandler> {
   std::string readText(std::string_view key, std::string_view def);
   SavedDate readDate(std::string_view key, std::string_view def);
   std::int64_t readLong(std::string_view key, std::int64_t def);
-  void writeInt(std::string_view key, int value) { UpdateCacheAndPlayerPref(key, value); }
-  void writeFloat(std::string_view key, float value) { UpdateCacheAndPlayerPref(key, value); }
-  void writeText(std::string_view key, const std::string& value) { UpdateCacheAndPlayerPref(key, value); }
-  void writeLong(std::string_view key, std::int64_t value) { UpdateCacheAndPlayerPref(key, value); }
-  void writeSlot(std::string_view key, const std::optional<std::string>& item);
+  bool writeInt(std::string_view key, int value) { return UpdateCacheAndPlayerPref(key, value); }
+  bool writeFloat(std::string_view key, float value) { return UpdateCacheAndPlayerPref(key, value); }
+  bool writeText(std::string_view key, const std::string& value) { return UpdateCacheAndPlayerPref(key, value); }
+  bool writeLong(std::string_view key, std::int64_t value) { return UpdateCacheAndPlayerPref(key, value); }
+  bool writeSlot(std::string_view key, const std::optional<std::string>& item);
 
   std::unordered_map<std::string, CacheValue, KeyHash, std::equal_to<>> cache;
   int cloudSaveRequests_ = 0;

@@ -6,7 +6,7 @@ namespace leap {
 
 namespace {
 using Getter = int (PlayerPrefsHandler::*)();
-using Setter = void (PlayerPrefsHandler::*)(int);
+using Setter = bool (PlayerPrefsHandler::*)(int);
 struct Accessors {
   Getter get = nullptr;
   Setter set = nullptr;

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,8 +16,11 @@
 #include "engine/content/Paths.hpp"
 #include "engine/content/SceneFile.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/render/RenderSystem.hpp"
 #include "game/core/AccountSeam.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
+#include "game/core/SaveNotice.hpp"
 
 namespace leap {
 
@@ -433,6 +437,45 @@ TEST_F(StoreTest, TheLanguageReadBeforeTheStoreStartsUpDefaultsToEnglish) {
   if (oldLang) setenv("LANG", saved.c_str(), 1);
   else unsetenv("LANG");
   if (oldAll) setenv("LC_ALL", savedAll.c_str(), 1);
+}
+
+TEST_F(StoreTest, SetsThatCannotBeSavedSayItAndThePlayerIsToldOnce) {
+  std::unique_ptr<Graphics> g(Graphics::createOffscreen(640, 360));
+  ASSERT_TRUE(g);
+  Graphics::setCurrent(g.get());
+  SaveNotice::reset();
+  // The accent line along the top of the notice band, at the foot of the screen.
+  auto bandShows = [&] {
+    world_->frame(0.5f);
+    const Color c = g->readPixel(200, 321);
+    return c.r8() > 200 && c.b8() < 100;
+  };
+  EXPECT_TRUE(store().SetCoins(7));  // a folder the game can write: saved, and nothing to tell
+  EXPECT_FALSE(SaveNotice::raised());
+  EXPECT_FALSE(bandShows());
+
+  // A data folder beneath a plain file cannot be made: the store keeps its values in memory only.
+  std::ofstream(dir_ / "a_file") << "x";
+  Paths::setDataDir((dir_ / "a_file" / "data").string());
+  restart();
+  world_->system<RenderSystem>();
+  PlayerPrefsHandler& s = store();  // its start-up already set the play count, which could not be saved
+  EXPECT_TRUE(SaveNotice::raised());
+  EXPECT_FALSE(s.SetCoins(8));
+  EXPECT_FALSE(s.SetSelectedLevelItems1(std::nullopt));
+  EXPECT_FALSE(s.IncrementLootboxAmount(2));
+  EXPECT_EQ(s.GetCoins(), 8);  // the value is still there for this run
+  EXPECT_EQ(s.GetLootboxAmount(2), 1);
+  EXPECT_EQ(PlayerPrefsHandler::savingReport(), json({{"persistent", false}, {"unsaved", 0}, {"notice", true}}));
+  EXPECT_TRUE(SaveNotice::showing());
+  EXPECT_TRUE(bandShows());
+  for (int i = 0; i < 12; ++i) world_->frame(0.5f);
+  EXPECT_FALSE(SaveNotice::showing());
+  EXPECT_FALSE(s.SetCoins(9));  // later failures do not bring it back
+  EXPECT_FALSE(bandShows());
+  Graphics::setCurrent(nullptr);
+  Paths::setDataDir(dir_.string());
+  SaveNotice::reset();
 }
 
 TEST_F(StoreTest, TheBackendFollowsTheDataFolder) {
