@@ -53,8 +53,9 @@ bool SaveNotice::visible() const {
 
 void SaveNotice::draw(Graphics& g) const {
   const float w = static_cast<float>(g.width()), h = static_cast<float>(g.height());
-  const float bandH = std::round(h * 0.07f), bandW = std::round(w * 0.6f);
-  const float x = std::floor((w - bandW) / 2), y = std::floor(h - bandH - h * 0.04f);
+  // Low and narrow, clear of the menu's buttons and the touch controls in the corners.
+  const float bandH = std::round(h * 0.06f), bandW = std::round(w * 0.5f);
+  const float x = std::floor((w - bandW) / 2), y = std::floor(h - bandH - h * 0.01f);
   g.fillRect(x, y, bandW, bandH, {0.08f, 0.05f, 0.05f, 0.82f});
   g.fillRect(x, y, bandW, std::max(2.0f, std::round(h * 0.005f)), {0.95f, 0.55f, 0.2f, 1});
   Text label;

@@ -447,7 +447,7 @@ TEST_F(StoreTest, SetsThatCannotBeSavedSayItAndThePlayerIsToldOnce) {
   // The accent line along the top of the notice band, at the foot of the screen.
   auto bandShows = [&] {
     world_->frame(0.5f);
-    const Color c = g->readPixel(200, 321);
+    const Color c = g->readPixel(200, 335);
     return c.r8() > 200 && c.b8() < 100;
   };
   EXPECT_TRUE(store().SetCoins(7));  // a folder the game can write: saved, and nothing to tell
