@@ -605,10 +605,10 @@ void Preferences::noteFailedSave(const std::string& key, int rc) {
   const auto now = std::chrono::steady_clock::now();
   ++failuresSinceLog_;
   if (!failing_) {
-    logError("Preferences: saving \"", key, "\" failed: ", db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc),
+    logError("Preferences: saving \"", key, "\" failed: ", sqlite3_errstr(rc),
              ". Values are kept in memory for this run and saving is tried again at every set");
   } else if (now - lastFailureLog_ >= kInterval) {
-    logError("Preferences: saving still fails (", db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc), "): ",
+    logError("Preferences: saving still fails (", sqlite3_errstr(rc), "): ",
              failuresSinceLog_, " sets failed in the last minute, ", pending_.size(), " values wait in memory");
   } else {
     return;
