@@ -778,7 +778,7 @@ def make_markers():
 
 
 def make_icons():
-    """HUD icons: the level clock."""
+    """HUD icons: the level clock, the heart."""
     out = os.path.join(SPRITES, "ui")
 
     def clock():
@@ -792,8 +792,23 @@ def make_icons():
         c.hline(7, 10, 9, OUT)  # hour hand at three
         return c.outlined(OUT)
 
+    def heart():
+        c = Canvas(16, 16)
+        # Two lobes and a point: each row's span, from the top of the lobes down.
+        rows = [(3, 6, 9, 12), (2, 7, 8, 13), (2, 13), (2, 13), (3, 12), (4, 11), (5, 10), (6, 9), (7, 8)]
+        for i, spans in enumerate(rows):
+            for a, b in zip(spans[::2], spans[1::2]):
+                c.hline(a, b, 3 + i, RED[1])
+        for x, y in ((4, 4), (5, 4), (4, 5), (3, 5), (3, 6)):  # the shine on the left lobe
+            c.set(x, y, RED[2])
+        c.set(4, 5, WHITE)
+        for x in range(6, 10):  # the shade along the bottom
+            c.set(x, 10 + (x > 7), RED[0])
+        return c.outlined(OUT)
+
     sheet = Sheet(16, 16, 1)
     sheet.add("clock", clock())
+    sheet.add("heart", heart())
     sheet.save(os.path.join(out, "icons.png"))
 
 # ---------------------------------------------------------------------------------------------- enemies

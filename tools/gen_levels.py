@@ -78,6 +78,7 @@ TALL_WALL = (31, 32, 5)              # columns and top row: climb the shaft by w
 PLATFORM = (35, 38, 11)              # one-way planks: first column, last column, row
 STEP_UP = 51                         # plateau starts here
 MUSHROOMS = [(5, 9), (23, 27)]       # (first, last column) each mushroom walks over
+RESPAWNS = [11, 41]                  # columns on the ground just before each gap: a hero that fell comes back here
 
 
 def build_level():
@@ -176,6 +177,9 @@ def build_level():
         obj("Mushroom%d" % (i + 1), "MushroomEnemy", (first + last + 1) * TILE // 2, SURFACE * TILE)
         objects[-1]["properties"] = [{"name": "minX", "type": "float", "value": reach},
                                      {"name": "maxX", "type": "float", "value": reach}]
+    for i, x in enumerate(RESPAWNS):
+        assert solid(x, surface_row(x)) and not solid(x, surface_row(x) - 1), "respawn point %d is not on the ground" % x
+        obj("RespawnPoint%d" % (i + 1), "RespawnPoint", x * TILE + TILE // 2, surface_row(x) * TILE)
     return background, ground, decoration, objects
 
 

@@ -213,9 +213,17 @@ def fx_lose():
     return lowpass(s, 0.45)
 
 
+def fx_respawn():
+    """A rising sweep with a sparkle on top: the hero pops back in to play on."""
+    s = tone(0.45, slide(220, 880, 0.4), triangle, vol=0.55, release=0.15)
+    add(s, arpeggio([79, 84, 88, 91], 0.07, 0.25, duty=0.25, vol=0.35), at=0.12)
+    return lowpass(s, 0.55)
+
+
 EFFECTS = {"jump": fx_jump, "land": fx_land, "footstep": fx_footstep, "hit": fx_hit, "death": fx_death,
            "coin": fx_coin, "diamond": fx_diamond, "star": fx_star, "button": fx_button, "pause": fx_pause,
            "win": fx_win, "lose": fx_lose, "clock_alarm": fx_clock_alarm, "time_added": fx_time_added}
+EFFECTS["respawn"] = fx_respawn
 
 
 def fx_enemy_death():

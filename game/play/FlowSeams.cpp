@@ -5,10 +5,26 @@
 namespace leap::FlowSeams {
 
 std::function<void()> updateHearts;
+std::function<bool()> levelEndReached;
+std::function<void()> saveCollectedCoins;
+std::function<void()> saveCollectedDiamonds;
+std::function<void()> updateDiamondsAtStart;
+std::function<int()> coinsCollectedInGame;
 
 void UpdateHearts() {
   if (updateHearts) updateHearts();
 }
+bool LevelEndReached() { return levelEndReached && levelEndReached(); }
+void SaveCollectedCoins() {
+  if (saveCollectedCoins) saveCollectedCoins();
+}
+void SaveCollectedDiamonds() {
+  if (saveCollectedDiamonds) saveCollectedDiamonds();
+}
+void UpdateDiamondsAtStart() {
+  if (updateDiamondsAtStart) updateDiamondsAtStart();
+}
+int CoinsCollectedInGame() { return coinsCollectedInGame ? coinsCollectedInGame() : 0; }
 
 void GameLosed(bool killedThroughKillZone) {
   // The hero's own death report goes the same way: to the lose manager, or until it exists a restart.
@@ -16,6 +32,13 @@ void GameLosed(bool killedThroughKillZone) {
   else PlaySeams::restartLevel();
 }
 
-void reset() { updateHearts = nullptr; }
+void reset() {
+  updateHearts = nullptr;
+  levelEndReached = nullptr;
+  saveCollectedCoins = nullptr;
+  saveCollectedDiamonds = nullptr;
+  updateDiamondsAtStart = nullptr;
+  coinsCollectedInGame = nullptr;
+}
 
 }  // namespace leap::FlowSeams

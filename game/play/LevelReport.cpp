@@ -1,4 +1,4 @@
-// The run report's "level" section, so scripted runs can check the clock and the pause state.
+// The run report's "level" section, so scripted runs can check the clock, the pause state and a death's panels.
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.hpp"
@@ -6,6 +6,7 @@
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/hazards/EnemyReport.hpp"
 #include "game/play/LevelManager.hpp"
+#include "game/play/LoseManager.hpp"
 #include "game/play/PauseManager.hpp"
 #include "game/play/TimeManager.hpp"
 
@@ -26,6 +27,7 @@ nlohmann::json levelSection() {
   out["time_scale"] = w.time().timeScale;
   out["hearts"] = PlayerPrefsHandler::Instance().GetHearts();
   out["enemies"] = enemiesReport(w);
+  if (const LoseManager* lose = w.findObjectOfType<LoseManager>(true)) out["lose"] = lose->report();
   return out;
 }
 
