@@ -31,8 +31,8 @@ class HealthManager : public Component {
   std::vector<AudioClipRef> hurtAudioClips;  // one at random per hit
   AudioClipRef respawnSound;
   Ref<Player> player;             // none: the object tagged "Player"
-  // Until the lose manager takes deaths over: the disappear animation shown where the hero died, and how long
-  // the level waits before it restarts.
+  // In a scene without a lose manager: the disappear animation shown where the hero died, and how long the level
+  // waits before it restarts.
   Ref<GameObject> desappearEffect;
   float restartDelay = 0.7f;
   // Used when the saved upgrade tables cannot be read, so a broken table never leaves the hero at 0 hit points.

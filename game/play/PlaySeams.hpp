@@ -15,7 +15,7 @@ extern std::function<std::optional<float>()> beginnerModeDamage;
 // The death report to the lose manager (true: put the hero back at a respawn point); unset: restartLevel().
 extern std::function<void(bool killedThroughKillZone)> gameLosed;
 
-// Reloads the active scene: the stand-in for the lose panel until the lose manager exists.
+// Reloads the active scene: what a death does in a scene without a lose manager.
 void restartLevel();
 // Clears every hook (tests, scene teardown).
 void reset();
