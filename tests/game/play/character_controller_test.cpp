@@ -89,6 +89,7 @@ TEST_F(JumpTable, EachCaseFromItsStateAndInput) {
     ASSERT_NE(h, nullptr);
     h->m_AirControl = false;  // no steering, so only the jump changes the velocity
     h->body()->setGravityScale(0);
+    h->body()->setMass(1);  // an impulse then adds its own size to the velocity
     frames(1);
     if (!c.facingRight) {
       h->isWallSliding = false;
@@ -132,6 +133,7 @@ TEST_F(JumpTable, KnockbacksAreNotClampedAndGiveTheAirJumpBack) {
     SCOPED_TRACE(c.name);
     CharacterController2D* h = spawnHero({i++ * 10.0f, 50});
     h->body()->setGravityScale(0);
+    h->body()->setMass(1);
     frames(1);
     h->jumpForce = 18;
     h->m_Grounded = true;
@@ -148,6 +150,7 @@ TEST_F(JumpTable, KnockbacksAreNotClampedAndGiveTheAirJumpBack) {
   // A trampoline's push is far past the jump clamp and stays so.
   CharacterController2D* h = spawnHero({100, 50});
   h->body()->setGravityScale(0);
+  h->body()->setMass(1);
   frames(1);
   h->jumpForce = 18;
   h->body()->setVelocity({5, -10});

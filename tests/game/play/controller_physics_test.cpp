@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/meta/UpgradeLevels.hpp"
 #include "tests/game/play/HeroTestKit.hpp"
 
 namespace leap {
@@ -175,8 +176,10 @@ TEST_F(ControllerPhysics, SlidingHeroKeepsFacingTheWallSoEveryJumpGoesAwayFromIt
     frames(1);  // the step performs it
     ASSERT_EQ(h->jumpSoundsPlayed(), 1);
     ASSERT_EQ(log->steps.size(), 1u);
-    EXPECT_LT(log->steps[0].velocity.x, -5.0f);  // away from the wall on the right
-    EXPECT_GT(log->steps[0].velocity.y, 1.0f);  // upwards out of the slide
+    // Away from the wall on the right by at least half the hop's push, and upwards out of the slide.
+    const float hopAway = h->wallHopForce * h->wallHopDirection.x / h->body()->mass;
+    EXPECT_LT(log->steps[0].velocity.x, -0.5f * hopAway);
+    EXPECT_GT(log->steps[0].velocity.y, 0.0f);
     EXPECT_EQ(h->doubleJumps, 1);  // wall jumps leave the air jump alone
     hold(Action::Jump, false);
     hold(Action::Left, false);
@@ -333,6 +336,67 @@ TEST_F(ControllerPhysics, HoldingJumpThroughALandingJumpsOnce) {
   frames(5);
   EXPECT_EQ(h->jumpSoundsPlayed(), 2);
   EXPECT_GT(feet(h).y, 0.5f);
+}
+
+
+// ---- upgrade levels and jump height ----
+
+// How high the hero's feet rise above the ground for every jump level, standing and running, at the slowest and
+// the fastest speed level. Every jump level must lift both jumps, and a faster hero must never jump lower: the
+// speed cap after a jump request must not cut into an ordinary jump.
+TEST_F(ControllerPhysics, EveryJumpLevelJumpsHigherAndNoSpeedLevelJumpsLower) {
+  ground("floor", {2000, -0.5f}, {4400, 1});
+  const int kLevels = 11;
+  float apex[2][2][kLevels] = {};  // [speed level 0 or 10][standing, running][jump level]
+  float x0 = 0;
+  for (int s = 0; s < 2; ++s) {
+    for (int running = 0; running < 2; ++running) {
+      for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(::testing::Message() << "speed level " << s * 10 << (running ? " running" : " standing")
+                                          << " jump level " << level);
+        setSavedUpgradeLevel(store(), Hero::MaskDude, HeroAttribute::Speed, s * 10);
+        setSavedUpgradeLevel(store(), Hero::MaskDude, HeroAttribute::Jump, level);
+        CharacterController2D* h = spawnHero({x0, 0.05f});
+        ASSERT_NE(h, nullptr);
+        frames(10);
+        if (running) {
+          hold(Action::Right);
+          frames(50);  // full speed
+        }
+        const float ground = feet(h).y;
+        hold(Action::Jump);
+        float highest = ground;
+        for (int i = 0; i < 100; ++i) {
+          frames(1);
+          highest = std::max(highest, feet(h).y);
+        }
+        hold(Action::Jump, false);
+        hold(Action::Right, false);
+        apex[s][running][level] = highest - ground;
+        x0 = feet(h).x + 20;
+        w().destroy(&h->gameObject());
+        frames(2);
+      }
+    }
+  }
+  ::testing::Message table;
+  for (int level = 0; level < kLevels; ++level)
+    table << "\njump " << level << ": standing " << apex[0][0][level] << " / " << apex[1][0][level] << ", running "
+          << apex[0][1][level] << " / " << apex[1][1][level];
+  SCOPED_TRACE(table);
+  for (int s = 0; s < 2; ++s)
+    for (int running = 0; running < 2; ++running)
+      for (int level = 1; level < kLevels; ++level)
+        EXPECT_GT(apex[s][running][level], apex[s][running][level - 1] + 0.05f)
+            << "speed level " << s * 10 << (running ? " running" : " standing") << " jump level " << level;
+  for (int level = 0; level < kLevels; ++level) {
+    // Running, standing and the fastest hero all rise alike: the cap never shortened the jump.
+    EXPECT_NEAR(apex[1][1][level], apex[0][1][level], 0.05f) << "jump level " << level;
+    EXPECT_NEAR(apex[0][1][level], apex[0][0][level], 0.05f) << "jump level " << level;
+  }
+  // Enough for the first level's two-tile step at the lowest level, and a clear extra tile at the top.
+  EXPECT_GT(apex[0][0][0], 3.0f);
+  EXPECT_GT(apex[0][0][kLevels - 1], apex[0][0][0] + 1.0f);
 }
 
 }  // namespace

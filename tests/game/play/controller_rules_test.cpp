@@ -271,7 +271,7 @@ TEST_F(ControllerRules, RidingAPlatformMakesEveryJumpAGroundJump) {
     EXPECT_EQ(h->jumpSoundsPlayed(), c.groundJump ? 1 : 0);
     EXPECT_EQ(h->doubleJumps, c.groundJump ? h->DoubleJumpValue : 0);
     if (c.groundJump)
-      EXPECT_GT(h->body()->velocity().y, vyBefore + h->jumpForce * 0.8f);
+      EXPECT_GT(h->body()->velocity().y, vyBefore + h->jumpForce / h->body()->mass * 0.8f);
     else
       EXPECT_LT(h->body()->velocity().y, vyBefore);
     drop(h);
@@ -394,7 +394,8 @@ TEST_F(ControllerRules, FeetStompOnlyLiveEnemiesWithTheStompTag) {
       EXPECT_EQ(enemy->stomps, 1);  // dead after the first, so landing back on it is no second stomp
       EXPECT_EQ(enemy->stompedBy, h);
       // A full jump's height whatever the fall speed was: the bounce stops the fall first.
-      EXPECT_NEAR(rise, h->jumpForce * h->jumpForce / (2 * fall), 0.4f);
+      const float bounce = h->jumpForce / h->body()->mass;
+      EXPECT_NEAR(rise, bounce * bounce / (2 * fall), 0.4f);
     } else {
       if (enemy) {
         EXPECT_EQ(enemy->stomps, 0);
