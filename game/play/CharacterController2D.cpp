@@ -81,6 +81,7 @@ void CharacterController2D::Awake() {
   m_Rigidbody2D = GetComponent<Rigidbody2D>();
   animator = GetComponentInChildren<Animator>(true);
   playerDustHandler = GetComponent<PlayerDustHandler>();
+  player = GetComponent<Player>();
 }
 
 void CharacterController2D::OnEnable() {
@@ -102,15 +103,27 @@ void CharacterController2D::OnDisable() {
 }
 
 void CharacterController2D::SetSelectedPlayersValues() {
-  const UpgradeTables* tables = UpgradeTables::game();
-  if (!tables) return;  // logged by the tables
   // A damaged "selected_hero" plays the first hero here too, as health and looks do.
   const Hero hero = Player::selectedHero();
+  // The hero's own tables, as its health reads them; a controller without a Player reads the content's.
+  const HeroUpgradeData* data = nullptr;
+  if (player) data = &player->upgradeData(hero);
+  else if (const UpgradeTables* tables = UpgradeTables::game()) data = &tables->hero(hero);
+  if (!data) return;  // logged by the tables
   PlayerPrefsHandler& store = PlayerPrefsHandler::Instance();
-  // A saved level outside the table reads its nearest row (ownedUpgradeRow clamps).
-  const float speed = ownedUpgradeRow(*tables, store, hero, HeroAttribute::Speed).ValueWhenThisUpgradeLevelReached;
-  AddSpeedModifier(SpeedModifier(makeUuid(), speed));
-  jumpForce = ownedUpgradeRow(*tables, store, hero, HeroAttribute::Jump).ValueWhenThisUpgradeLevelReached;
+  // A saved level outside the table reads its nearest row (upgradeRow clamps); an empty list keeps the content's
+  // speed and jump rather than a hero that cannot move.
+  const UpgradeList& speeds = data->list(HeroAttribute::Speed);
+  const UpgradeList& jumps = data->list(HeroAttribute::Jump);
+  if (speeds.empty())
+    logError("CharacterController2D: ", name(hero), " has no speed upgrades; the content's run speed stays");
+  else
+    AddSpeedModifier(SpeedModifier(
+        makeUuid(), upgradeRow(speeds, savedUpgradeLevel(store, hero, HeroAttribute::Speed)).ValueWhenThisUpgradeLevelReached));
+  if (jumps.empty())
+    logError("CharacterController2D: ", name(hero), " has no jump upgrades; the content's jump stays");
+  else
+    jumpForce = upgradeRow(jumps, savedUpgradeLevel(store, hero, HeroAttribute::Jump)).ValueWhenThisUpgradeLevelReached;
 }
 
 // ---- modifiers ----

@@ -19,6 +19,7 @@ namespace leap {
 class Animator;
 class Collider2D;
 class GameObject;
+class Player;
 class PlayerDustHandler;
 class Rigidbody2D;
 class Transform;
@@ -144,6 +145,7 @@ class CharacterController2D : public Component {
   Rigidbody2D* m_Rigidbody2D = nullptr;
   Animator* animator = nullptr;
   PlayerDustHandler* playerDustHandler = nullptr;
+  Player* player = nullptr;  // holds the heroes' upgrade tables
   bool firstEnableDone_ = false;
   bool onTileIce_ = false;
   int jumpSounds_ = 0;

@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/meta/UpgradeLevels.hpp"
 #include "game/play/HeroLook.hpp"
+#include "game/play/Player.hpp"
 #include "game/play/PlayerEvents.hpp"
 #include "game/play/SmoothDamp.hpp"
 #include "tests/game/play/HeroTestKit.hpp"
@@ -235,6 +236,48 @@ TEST_F(HeroValues, SelectedHeroUpgradesWithSavedLevelsClampedToTheTable) {
     w().destroy(&h->gameObject());
     frames(1);
   }
+}
+
+// The hero's speed and jump come from the tables its Player carries, like its health, not from the content's.
+TEST_F(HeroValues, SpeedAndJumpComeFromThePlayersTables) {
+  struct Case { int hero, speedLevel, jumpLevel; };
+  for (const Case c : {Case{0, 0, 0}, Case{1, 3, 7}, Case{3, 10, 10}}) {
+    SCOPED_TRACE(c.hero);
+    const Hero hero = static_cast<Hero>(c.hero);
+    store().SetSelectedHero(c.hero);
+    setSavedUpgradeLevel(store(), hero, HeroAttribute::Speed, c.speedLevel);
+    setSavedUpgradeLevel(store(), hero, HeroAttribute::Jump, c.jumpLevel);
+    GameObject* o = Instantiate("Hero", Vec3{0, 50, 0});
+    ASSERT_NE(o, nullptr);
+    Player* player = o->GetComponent<Player>();
+    ASSERT_NE(player, nullptr);
+    HeroUpgradeData* tables[] = {&player->maskDudeUpgradeData, &player->ninjaFrogUpgradeData,
+                                 &player->pinkManUpgradeData, &player->virtualGuyUpgradeData};
+    HeroUpgradeData& mine = *tables[c.hero];
+    for (int level = 0; level <= 10; ++level) {
+      mine.SpeedValuesWhenSpecificUpgradeLevelReached[static_cast<size_t>(level)].ValueWhenThisUpgradeLevelReached =
+          0.5f + 0.1f * static_cast<float>(level);
+      mine.JumpValuesWhenSpecificUpgradeLevelReached[static_cast<size_t>(level)].ValueWhenThisUpgradeLevelReached =
+          7.0f + static_cast<float>(level);
+    }
+    auto* h = o->GetComponent<CharacterController2D>();
+    h->setEnabled(true);
+    EXPECT_FLOAT_EQ(h->RunSpeed, 40 * (0.5f + 0.1f * static_cast<float>(c.speedLevel)));
+    EXPECT_FLOAT_EQ(h->jumpForce, 7.0f + static_cast<float>(c.jumpLevel));
+    w().destroy(o);
+    frames(1);
+  }
+  // Emptied tables keep the content's speed and jump: the hero still runs and jumps.
+  store().SetSelectedHero(0);
+  GameObject* o = Instantiate("Hero", Vec3{0, 50, 0});
+  ASSERT_NE(o, nullptr);
+  HeroUpgradeData& mine = o->GetComponent<Player>()->maskDudeUpgradeData;
+  mine.SpeedValuesWhenSpecificUpgradeLevelReached.clear();
+  mine.JumpValuesWhenSpecificUpgradeLevelReached.clear();
+  auto* h = o->GetComponent<CharacterController2D>();
+  h->setEnabled(true);
+  EXPECT_FLOAT_EQ(h->RunSpeed, 40);
+  EXPECT_FLOAT_EQ(h->jumpForce, 18);
 }
 
 TEST_F(HeroValues, HeroLookFollowsTheSelectedHeroAndFallsBackToTheFirst) {
