@@ -6,6 +6,10 @@ namespace leap {
 
 void BeginnerModeManager::OnInitialize() {
   diedCounter = 0;
+  // The death count belongs to the attempt, which outlives the level's scene: the service's own object (not its
+  // root) stays across loads whatever its DoNotDestroyOnLoad says. Already kept with its root: nothing to move.
+  World& w = World::current();
+  if (gameObject().scene() != &w.keptScene()) w.dontDestroyOnLoad(gameObject());
   // The hero's damage rule asks through the seam, so it never needs the service to exist.
   PlaySeams::beginnerModeDamage = &BeginnerModeManager::currentDamage;
 }

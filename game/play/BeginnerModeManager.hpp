@@ -31,7 +31,8 @@ class BeginnerModeManager : public SingletonBehaviour<BeginnerModeManager> {
   static std::optional<float> currentDamage();
 
  protected:
-  // Kept across scene loads (the base does that), the count at 0, the hero's damage rule pointed here.
+  // Its own object kept across scene loads (even with DoNotDestroyOnLoad false), the count at 0, the hero's
+  // damage rule pointed here.
   void OnInitialize() override;
   // The service gone: the damage rule back to normal hits.
   void OnDestroy() override;

@@ -6,6 +6,7 @@
 #include "engine/content/SceneFile.hpp"
 #include "engine/core/World.hpp"
 #include "game/core/SingletonBehaviour.hpp"
+#include "game/play/BeginnerModeManager.hpp"
 
 namespace leap {
 
@@ -125,6 +126,28 @@ TEST_F(SingletonTest, ServiceReadBeforeItsWakeUpIsRememberedButNotKept) {
   ASSERT_TRUE(w.loadSceneNow(1));
   EXPECT_FALSE(CountingService::HasInstance());
   EXPECT_NE(CountingService::Instance().gameObject().name(), "Counter");
+}
+
+// Beginner mode counts the deaths of an attempt across level reloads, so it keeps its own object (not its root)
+// even when its setting says not to; the scene's tree around it still goes.
+TEST_F(SingletonTest, BeginnerModeKeepsItsOwnObjectWhateverItsSetting) {
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "DoNotDestroyOnLoad true" : "DoNotDestroyOnLoad false");
+    World w;
+    const json beginner = {{"type", "BeginnerModeManager"}, {"DoNotDestroyOnLoad", keep}};
+    useScenes(w, {{"A", {{"objects", {object("LevelRoot", json::array(), {object("Beginner", {beginner})})}}}},
+                  {"B", {{"objects", json::array()}}}});
+    ASSERT_TRUE(w.loadSceneNow(0));
+    BeginnerModeManager& mode = BeginnerModeManager::Instance();
+    EXPECT_EQ(mode.gameObject().name(), "Beginner");
+    mode.IncrementDiedCounter();
+    ASSERT_TRUE(w.loadSceneNow(1));
+    w.frame(1.0f / 60);
+    ASSERT_TRUE(BeginnerModeManager::HasInstance());
+    EXPECT_EQ(&BeginnerModeManager::Instance(), &mode);
+    EXPECT_EQ(mode.diedCounter, 1);
+    EXPECT_EQ(w.find("LevelRoot") != nullptr, keep);  // only a kept service takes its root along
+  }
 }
 
 TEST_F(SingletonTest, ReEnablingDoesNotStartUpAgain) {
