@@ -1,6 +1,11 @@
 // The real first level from its map and the level frame: the banner, the clock after the opening, the entry
 // fee, and the pause panel's buttons leaving the level once however often they are tapped.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/content/SceneFile.hpp"
 #include "engine/input/TouchControls.hpp"
@@ -258,6 +263,30 @@ TEST_F(LevelRun, AVideoTakesTheKeysFromTheLevelBeneath) {
   tap(Action::Back);
   EXPECT_FALSE(pause->gamePaused) << "Escape works again once the video is gone";
   Advertising::setPlatform(nullptr);
+}
+
+// The real binary started straight into the level, as a level designer does with --scene: the level's own audio
+// services take the saved volumes, so the level sounds as it will after the first scene.
+TEST(LevelStartedAlone, PlaysAtTheSavedVolumes) {
+  const auto dir = std::filesystem::temp_directory_path() / ("leapling_alone_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  {
+    auto prefs = Preferences::open((dir / "data").string());
+    prefs->setFloat("music_volume", -21.0f);
+    prefs->setFloat("sound_volume", -12.0f);
+  }
+  const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LEAPLING_QUIET=1 '") + LEAPLING_BINARY +
+                          "' --headless --frames 30 --scene Level_1_1 --data-dir '" + (dir / "data").string() +
+                          "' --report '" + (dir / "report.json").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(dir / "report.json");
+  const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_TRUE(report.contains("music")) << report.dump();
+  EXPECT_EQ(report["scene"], "Level_1_1");
+  EXPECT_EQ(report["music"]["MusicVolume"], -21.0);
+  EXPECT_EQ(report["music"]["SoundVolume"], -12.0);
+  EXPECT_EQ(report["errors"], 0);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
