@@ -7,7 +7,8 @@
 namespace leap {
 
 namespace FlowSeams {
-// Refreshes the hearts shown in the scene's currency header; unset: there is no header to refresh.
+// Refreshes the hearts the scene shows: the currency header's, or until one exists the level HUD's label (the
+// level's HealthManager offers it while enabled, and leaves a hook already set alone). Unset: nothing shows them.
 extern std::function<void()> updateHearts;
 // True once the hero reached the level end (a death after it is not a loss); unset: never.
 extern std::function<bool()> levelEndReached;

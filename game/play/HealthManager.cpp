@@ -13,6 +13,7 @@
 #include "game/core/SoundManager.hpp"
 #include "game/meta/UpgradeLevels.hpp"
 #include "game/play/CameraShake.hpp"
+#include "game/play/FlowSeams.hpp"
 #include "game/play/PlaySeams.hpp"
 #include "game/play/Player.hpp"
 
@@ -64,6 +65,30 @@ float HealthManager::maxHealthFromSave() const {
     return fallbackMaxHealth;
   }
   return hp;
+}
+
+namespace {
+// The level's refresh of the hearts label, told apart from a currency header's by its type.
+struct HudHeartsRefresh {
+  Ref<HealthManager> owner;
+  void operator()() const {
+    if (HealthManager* h = owner.get()) h->UpdateHeartsText();
+  }
+};
+}  // namespace
+
+void HealthManager::OnEnable() {
+  // Screens that change the hearts (the pause panel's video heart) refresh them through this hook; until a
+  // currency header takes it, the HUD label is what shows them. A header already there keeps it.
+  // A label of a level that is gone counts as none.
+  const HudHeartsRefresh* level = FlowSeams::updateHearts.target<HudHeartsRefresh>();
+  if (!FlowSeams::updateHearts || (level && !level->owner))
+    FlowSeams::updateHearts = HudHeartsRefresh{Ref<HealthManager>(this)};
+}
+
+void HealthManager::OnDisable() {
+  const HudHeartsRefresh* level = FlowSeams::updateHearts.target<HudHeartsRefresh>();
+  if (level && (!level->owner || level->owner.get() == this)) FlowSeams::updateHearts = nullptr;
 }
 
 void HealthManager::Start() {

@@ -43,6 +43,9 @@ class HealthManager : public Component {
   float invulnerableCounter = 0;  // the hero can be hurt when it is <= 0
   float maxHealth = 0;
 
+  // Offers the HUD hearts label as the level's hearts refresh while enabled.
+  void OnEnable() override;
+  void OnDisable() override;
   void Start() override;
   void FixedUpdate() override;
 

@@ -144,6 +144,33 @@ TEST_F(LevelRun, DoubleTapsLeaveOnceAndChargeOneHeart) {
 
 // The on-screen buttons belong to the level: up once the hero can be steered, gone (letting go of what they held)
 // in the first scene after quitting, and up again in the next level.
+// A heart watched for on the pause panel shows in the HUD at once, also in the level a restart brought.
+TEST_F(LevelRun, VideoHeartShowsInTheHudAtOnce) {
+  Text* label = find("Hearts")->GetComponent<Text>();
+  for (const char* round : {"first load", "after a restart"}) {
+    SCOPED_TRACE(round);
+    seconds(2.5);  // the opening
+    PlayerPrefsHandler::Instance().SetHearts(0);
+    PauseManager* pause = world->findObjectOfType<PauseManager>();
+    ASSERT_NE(pause, nullptr);
+    pause->PauseGame();
+    button("RestartButton")->click();
+    GameObject* notEnough = pause->notEnoughPanel.get();
+    ASSERT_TRUE(notEnough && notEnough->activeInHierarchy());
+    button("VideoButton")->click();
+    frames(1);
+    EXPECT_EQ(hearts(), 1);
+    EXPECT_FALSE(notEnough->activeInHierarchy());
+    EXPECT_EQ(label->text, "1");
+    button("RestartButton")->click();  // the watched heart pays for another go
+    ASSERT_TRUE(untilLoaded());
+    EXPECT_EQ(scene(), "Level_1_1");
+    EXPECT_EQ(hearts(), 0);
+    label = find("Hearts")->GetComponent<Text>();
+    EXPECT_EQ(label->text, "0");
+  }
+}
+
 TEST_F(LevelRun, OnScreenButtonsComeAndGoWithTheHero) {
   std::unique_ptr<Graphics> g(Graphics::createOffscreen(1280, 720));
   ASSERT_TRUE(g);
