@@ -34,9 +34,17 @@ void LevelManager::Start() {
   if (!levelProgress) levelProgress = Ref<LevelProgress>(FindObjectOfType<LevelProgress>());
   ScenesManager::Instance().SwitchScene(CurrentScene::InGame);
   Analytics::levelStart(levelInformation ? levelInformation->GetLevelNr() : 0);
-  // Every entry costs a heart; finishing gives it back. Whoever sends the player here checked for hearts.
+  // Every entry costs a heart; finishing gives it back. Whoever sends the player here checked for hearts; a level
+  // started on its own (--scene) or a save from older builds may still arrive with none, and hearts never go
+  // below 0.
   PlayerPrefsHandler& prefs = PlayerPrefsHandler::Instance();
-  prefs.SetHearts(prefs.GetHearts() - 1);
+  const int hearts = prefs.GetHearts();
+  if (hearts > 0) {
+    prefs.SetHearts(hearts - 1);
+  } else {
+    logWarning("the level started with ", hearts, " hearts saved; no entry fee taken");
+    if (hearts < 0) prefs.SetHearts(0);
+  }
   // The HUD read the hearts before the fee was taken.
   if (HealthManager* h = healthManager.get()) h->UpdateHeartsText();
 }

@@ -1,5 +1,7 @@
 #include "game/play/PauseManager.hpp"
 
+#include <algorithm>
+
 #include "engine/input/Input.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/core/SoundManager.hpp"
@@ -79,7 +81,7 @@ void PauseManager::OnCompleteVideo(bool completed, const std::string&) {
     return;
   }
   PlayerPrefsHandler& prefs = PlayerPrefsHandler::Instance();
-  prefs.SetHearts(prefs.GetHearts() + 1);
+  prefs.SetHearts(std::max(prefs.GetHearts(), 0) + 1);  // a save already below 0 gets a whole heart too
   if (GameObject* p = notEnoughPanel.get()) p->SetActive(false);
   FlowSeams::UpdateHearts();
   RewardedVideo::SendAdComplete(kVideoPlace);

@@ -10,7 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/SceneFile.hpp"
+#include "engine/ui/Widgets.hpp"
+#include "game/core/SceneShortcut.hpp"
 #include "tests/game/core/SoundTestSupport.hpp"
+#include "tests/game/play/FlowTestSupport.hpp"
 
 namespace leap {
 namespace {
@@ -113,6 +116,106 @@ TEST(StartSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
   EXPECT_GT(loud, 0.05f);
   EXPECT_NEAR(soft / loud, std::pow(10.0f, -20.0f / 20.0f), 0.01f);
   std::filesystem::remove_all(dir);
+}
+
+// Standing in for the level map, the first scene starts the level only while a heart is left; without one it says
+// why and offers a heart for a video, and hearts never go below 0.
+class StartSceneHearts : public flowtest::FlowWorld {
+ public:
+  void SetUp() override {
+    FlowWorld::SetUp();
+    ASSERT_TRUE(installContent(*world));
+  }
+  void open(int hearts) {
+    PlayerPrefsHandler::Instance().SetHearts(hearts);
+    ASSERT_TRUE(world->loadSceneNow(0));
+    frames(1);
+    shortcut = world->findObjectOfType<SceneShortcut>();
+    ASSERT_NE(shortcut, nullptr);
+    panel = shortcut->notEnoughHeartsPanel.get();
+    ASSERT_NE(panel, nullptr);
+  }
+  std::string scene() const { return world->activeScene() ? world->activeScene()->name() : ""; }
+  Button* button(const std::string& name) const {
+    GameObject* o = world->find(name);
+    return o ? o->GetComponent<Button>() : nullptr;
+  }
+  std::string text(const std::string& name) const {
+    GameObject* o = world->find(name);
+    const Text* t = o ? o->GetComponent<Text>() : nullptr;
+    return t ? t->text : "";
+  }
+  void tapJump() {
+    Input::feed(Action::Jump, true);
+    frames(1);
+    Input::feed(Action::Jump, false);
+    frames(1);
+  }
+  SceneShortcut* shortcut = nullptr;
+  GameObject* panel = nullptr;
+};
+
+TEST_F(StartSceneHearts, WithoutAHeartTheLevelIsRefusedWithTheReason) {
+  struct Case {
+    const char* what;
+    int saved;
+    std::function<void(StartSceneHearts&)> play;
+  };
+  const Case cases[] = {
+      {"jump key, no hearts", 0, [](StartSceneHearts& t) { t.tapJump(); }},
+      {"Play button, no hearts", 0, [](StartSceneHearts& t) { t.button("Play")->click(); }},
+      {"Play button, a save below 0", -2, [](StartSceneHearts& t) { t.button("Play")->click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open(c.saved);
+    EXPECT_FALSE(panel->activeSelf());
+    c.play(*this);
+    frames(60);
+    EXPECT_EQ(scene(), "Start");
+    EXPECT_FALSE(world->loadPending());
+    EXPECT_EQ(hearts(), c.saved);
+    ASSERT_TRUE(panel->activeInHierarchy());
+    EXPECT_EQ(text("Message"), "No hearts left");
+    EXPECT_NE(text("Reason").find("costs one heart"), std::string::npos);
+    EXPECT_TRUE(button("VideoButton")->interactable);
+    EXPECT_EQ(Analytics::count("ad_offer", SceneShortcut::kVideoPlace), 1);
+    button("CloseButton")->click();
+    EXPECT_FALSE(panel->activeSelf());
+    Analytics::clearRecorded();
+  }
+}
+
+TEST_F(StartSceneHearts, AVideoHeartLetsThePlayerInAndTheLevelTakesItWithoutGoingBelowZero) {
+  struct Case {
+    const char* what;
+    bool available, completes;
+    int heartsAfterVideo;
+    bool panelStays, buttonOn;
+  };
+  const Case cases[] = {
+      {"watched", true, true, 1, false, true},
+      {"skipped", true, false, 0, true, true},
+      {"no video", false, true, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ads->available = c.available;
+    ads->completes = c.completes;
+    open(0);
+    tapJump();
+    ASSERT_TRUE(panel->activeInHierarchy());
+    button("VideoButton")->click();
+    frames(1);
+    EXPECT_EQ(hearts(), c.heartsAfterVideo);
+    EXPECT_EQ(panel->activeSelf(), c.panelStays);
+    EXPECT_EQ(button("VideoButton") ? button("VideoButton")->interactable : false, c.buttonOn && c.panelStays);
+    tapJump();
+    for (int i = 0; i < 120 && scene() == "Start"; ++i) frames(1);
+    frames(2);
+    EXPECT_EQ(scene(), c.heartsAfterVideo > 0 ? "Level_1_1" : "Start");
+    EXPECT_EQ(hearts(), 0);  // the watched heart paid the entry fee; never -1
+  }
 }
 
 }  // namespace

@@ -176,6 +176,26 @@ TEST_F(Clock, WithoutALoseManagerRunningOutRestartsTheLevel) {
   EXPECT_EQ(loads, 1);
 }
 
+// ---------------- entry fee ----------------
+
+class EntryFee : public flowtest::FlowWorld {};
+
+// Every start takes a heart, but a level that begins with none (started on its own, or an old save already below
+// 0) never takes the count below 0, and a save below 0 is put back at 0.
+TEST_F(EntryFee, TakesOneHeartNeverGoingBelowZero) {
+  struct Case { int before, after; };
+  for (const Case c : {Case{5, 4}, Case{1, 0}, Case{0, 0}, Case{-2, 0}}) {
+    SCOPED_TRACE(c.before);
+    PlayerPrefsHandler::Instance().SetHearts(c.before);
+    GameObject* m = world->createObject("LevelManager");
+    m->AddComponent<LevelManager>();
+    frames(1);
+    EXPECT_EQ(hearts(), c.after);
+    world->destroy(m);
+    frames(1);
+  }
+}
+
 // ---------------- beginner mode ----------------
 
 class Beginner : public flowtest::FlowWorld {};
@@ -339,19 +359,20 @@ TEST_F(Pause, HeartForAVideo) {
   struct Case {
     const char* what;
     bool available, completes;
-    int hearts, refreshes, starts, completes_, skips;
+    int heartsBefore, hearts, refreshes, starts, completes_, skips;
     bool panelShown, buttonOn;
   };
   const Case cases[] = {
-      {"watched", true, true, 1, 1, 1, 1, 0, false, true},
-      {"skipped", true, false, 0, 0, 1, 0, 1, true, true},
-      {"no video", false, true, 0, 0, 0, 0, 0, true, false},
+      {"watched", true, true, 0, 1, 1, 1, 1, 0, false, true},
+      {"skipped", true, false, 0, 0, 0, 1, 0, 1, true, true},
+      {"no video", false, true, 0, 0, 0, 0, 0, 0, true, false},
+      {"watched with a save below 0", true, true, -2, 1, 1, 1, 1, 0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    PlayerPrefsHandler::Instance().SetHearts(0);
+    PlayerPrefsHandler::Instance().SetHearts(c.heartsBefore);
     ads->available = c.available;
     ads->completes = c.completes;
     pause->PauseGame();
