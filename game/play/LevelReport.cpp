@@ -1,4 +1,5 @@
-// The run report's "level" section, so scripted runs can check the clock, the pause state and a death's panels.
+// The run report's "level" section, so scripted runs can check the clock, the way to the end, the pause state and
+// a death's panels.
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.hpp"
@@ -6,6 +7,7 @@
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/hazards/EnemyReport.hpp"
 #include "game/play/LevelManager.hpp"
+#include "game/play/LevelProgress.hpp"
 #include "game/play/LoseManager.hpp"
 #include "game/play/PauseManager.hpp"
 #include "game/play/TimeManager.hpp"
@@ -18,6 +20,7 @@ nlohmann::json levelSection() {
   World& w = World::current();
   const TimeManager* clock = w.findObjectOfType<TimeManager>(true);
   const PauseManager* pause = w.findObjectOfType<PauseManager>(true);
+  const LevelProgress* progress = w.findObjectOfType<LevelProgress>(true);
   if (!clock && !pause && !w.findObjectOfType<LevelManager>(true)) return nullptr;  // not in a level
   nlohmann::json out = nlohmann::json::object();
   out["time_left"] = clock ? nlohmann::json(clock->GetTime()) : nlohmann::json(nullptr);
@@ -28,6 +31,8 @@ nlohmann::json levelSection() {
   out["hearts"] = PlayerPrefsHandler::Instance().GetHearts();
   out["enemies"] = enemiesReport(w);
   if (const LoseManager* lose = w.findObjectOfType<LoseManager>(true)) out["lose"] = lose->report();
+  // The share of the way to the end line, as the HUD bar shows it.
+  out["progress"] = progress ? nlohmann::json(progress->CalculateProgress()) : nlohmann::json(nullptr);
   return out;
 }
 
