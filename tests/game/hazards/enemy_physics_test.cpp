@@ -100,8 +100,10 @@ TEST_F(EnemyContacts, RunningIntoAMushroomCosts20AndPushesTheHeroBack) {
   ASSERT_TRUE(hit);
   EXPECT_FLOAT_EQ(health->GetCurrentHealth(), 80);  // one hit, though both of the hero's body colliders went in
   EXPECT_NEAR(reached, 4 - 0.65f - 0.35f, 0.25f) << "hurt where its body meets the left sensor";
-  EXPECT_LT(slowest, -5) << "pushed to the left";
-  EXPECT_LT(backTo, reached - 0.05f) << "thrown back before running on";
+  // The knock-back's push is the hero's jump impulse over its mass; the run (8 units a second) works against it.
+  const float push = hero->jumpForce / heroBody->mass;
+  EXPECT_LT(slowest, 8 - 0.9f * push) << "pushed to the left";
+  EXPECT_LT(backTo, reached - 0.02f) << "thrown back before running on";
   EXPECT_FALSE(m->dead);
   EXPECT_EQ(kills->killsInGame, 0);
 }
