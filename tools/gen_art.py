@@ -885,6 +885,58 @@ def make_enemies():
     sheet.save(os.path.join(out, "mushroom.png"), pivot=(0.5, 0.0))
 
 
+def make_counter_icons():
+    """HUD counters: the coin, the diamond, the star and the empty star slot."""
+    out = os.path.join(SPRITES, "ui")
+
+    def coin():
+        c = Canvas(16, 16)
+        c.circle(7.5, 7.5, 6.4, GOLD[0])
+        c.circle(7.5, 7.5, 5.4, GOLD[1])
+        c.circle(7.0, 7.0, 4.0, GOLD[2])
+        c.vline(8, 4, 11, GOLD[1])  # the stamped bar in the middle
+        c.set(5, 4, GOLD[3])
+        c.set(4, 5, GOLD[3])
+        return c.outlined(OUT)
+
+    def diamond():
+        c = Canvas(16, 16)
+        # A cut gem: a flat crown over a point, each row's span from the top.
+        rows = [(5, 10), (3, 12), (2, 13), (3, 12), (4, 11), (5, 10), (6, 9), (7, 8)]
+        for i, (a, b) in enumerate(rows):
+            c.hline(a, b, 3 + i, ICE[1])
+        c.hline(5, 10, 3, ICE[3])
+        c.hline(3, 12, 5, ICE[2])  # the girdle
+        for x, y in ((4, 6), (5, 7), (6, 8), (7, 9)):  # the facet edge on the left
+            c.set(x, y, ICE[3])
+        for x, y in ((11, 6), (10, 7), (9, 8), (8, 9)):  # the shade on the right
+            c.set(x, y, ICE[0])
+        return c.outlined(OUT)
+
+    def star_shape(fill, light, shade):
+        c = Canvas(16, 16)
+        # Five points: a wide band across the arms, then the legs.
+        rows = [(7, 8), (7, 8), (6, 9), (1, 14), (2, 13), (3, 12), (4, 11), (4, 11), (3, 12), (3, 6, 9, 12),
+                (2, 4, 11, 13)]
+        for i, spans in enumerate(rows):
+            for a, b in zip(spans[::2], spans[1::2]):
+                c.hline(a, b, 2 + i, fill)
+        if light:
+            for x, y in ((7, 3), (6, 5), (5, 6), (6, 6)):
+                c.set(x, y, light)
+        if shade:
+            for x in range(8, 11):
+                c.set(x, 9, shade)
+        return c.outlined(OUT)
+
+    sheet = Sheet(16, 16, 4)
+    sheet.add("coin", coin())
+    sheet.add("diamond", diamond())
+    sheet.add("star", star_shape(GOLD[2], GOLD[3], GOLD[1]))
+    sheet.add("star_empty", star_shape((40, 46, 66, 200), None, None))
+    sheet.save(os.path.join(out, "counters.png"))
+
+
 def main():
     make_terrain()
     make_backgrounds()
@@ -893,6 +945,7 @@ def main():
     make_markers()
     make_icons()
     make_enemies()
+    make_counter_icons()
 
 
 if __name__ == "__main__":

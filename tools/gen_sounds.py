@@ -237,6 +237,16 @@ def fx_enemy_death():
 EFFECTS["enemy_death"] = fx_enemy_death
 
 
+def fx_score_tick():
+    """A bright two-step blip: one line of the level's score counted onto the total."""
+    s = tone(0.05, note_hz(91), square, 0.25, 0.45, attack=0.002, release=0.03)
+    add(s, tone(0.09, note_hz(96), triangle, vol=0.4, release=0.06), at=0.04)
+    return lowpass(s, 0.55)
+
+
+EFFECTS["score_tick"] = fx_score_tick
+
+
 # -------------------------------------------------------------------------------------------------- music
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]

@@ -6,6 +6,7 @@
 #include "engine/app/Report.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/hazards/EnemyReport.hpp"
+#include "game/play/CounterReport.hpp"
 #include "game/play/LevelManager.hpp"
 #include "game/play/LevelProgress.hpp"
 #include "game/play/LoseManager.hpp"
@@ -29,6 +30,7 @@ nlohmann::json levelSection() {
   out["paused"] = pause && pause->gamePaused;
   out["time_scale"] = w.time().timeScale;
   out["hearts"] = PlayerPrefsHandler::Instance().GetHearts();
+  out["counters"] = countersReport(w);
   out["enemies"] = enemiesReport(w);
   if (const LoseManager* lose = w.findObjectOfType<LoseManager>(true)) out["lose"] = lose->report();
   // The share of the way to the end line, as the HUD bar shows it.
