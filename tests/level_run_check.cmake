@@ -1,8 +1,9 @@
 # Runs the game headless through a level with an input script, then checks that the hero (the object tagged
 # "Player" in the run report) got at least MIN_X far; with KILLS, that the level counted that many enemy kills
-# and the saved lifetime "enemies" total (from an empty data folder) is the same.
+# and the saved lifetime "enemies" total (from an empty data folder) is the same; with EXPECT, that the report's
+# value at each dotted path ("level.counters.kills=2;...") reads as the text after '='.
 # cmake -DBINARY=... -DSCENE=... -DINPUT=... -DFRAMES=... -DREPORT=... -DDATA=... -DMIN_X=... [-DKILLS=...]
-#       -P level_run_check.cmake
+#       [-DEXPECT=...] -P level_run_check.cmake
 file(REMOVE_RECURSE "${DATA}")
 file(REMOVE "${REPORT}")
 execute_process(COMMAND "${BINARY}" --headless --scene "${SCENE}" --frames "${FRAMES}" --input "${INPUT}"
@@ -33,3 +34,17 @@ if(DEFINED KILLS)
     message(FATAL_ERROR "expected ${KILLS} kills counted and saved, got ${kills} in the level and ${saved_kills} saved")
   endif()
 endif()
+foreach(entry IN LISTS EXPECT)
+  string(FIND "${entry}" "=" eq)
+  string(SUBSTRING "${entry}" 0 ${eq} path)
+  math(EXPR from "${eq} + 1")
+  string(SUBSTRING "${entry}" ${from} -1 want)
+  string(REPLACE "." ";" keys "${path}")
+  string(JSON got ERROR_VARIABLE err GET "${report}" ${keys})
+  if(err)
+    message(FATAL_ERROR "${path} is not in the report (${err})")
+  elseif(NOT got STREQUAL want)
+    message(FATAL_ERROR "${path} is ${got}, expected ${want}")
+  endif()
+  message(STATUS "${path} = ${got}")
+endforeach()
