@@ -6,8 +6,31 @@
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Physics2D.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
+#include "game/play/FlowSeams.hpp"
 
 namespace leap {
+namespace {
+const CoinsManager* hooked = nullptr;  // whose hooks the seams hold
+}  // namespace
+
+void CoinsManager::OnEnable() {
+  const Ref<CoinsManager> self(this);
+  FlowSeams::saveCollectedCoins = [self] {
+    if (CoinsManager* m = self.get()) m->SaveCollectedCoins();
+  };
+  FlowSeams::coinsCollectedInGame = [self] {
+    const CoinsManager* m = self.get();
+    return m ? m->GetCoinsCollectedInGame() : 0;
+  };
+  hooked = this;
+}
+
+void CoinsManager::OnDisable() {
+  if (hooked != this) return;
+  FlowSeams::saveCollectedCoins = nullptr;
+  FlowSeams::coinsCollectedInGame = nullptr;
+  hooked = nullptr;
+}
 
 void CoinsManager::Start() {
   coinsAtStart = PlayerPrefsHandler::Instance().GetCoins();

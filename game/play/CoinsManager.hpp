@@ -35,6 +35,9 @@ class CoinsManager : public Component {
 
   // Reads the saved balance and shows it.
   void Start() override;
+  // While enabled it answers the lose flow's coin calls (FlowSeams: saveCollectedCoins, coinsCollectedInGame).
+  void OnEnable() override;
+  void OnDisable() override;
 
   // One coin picked up: counted, the diamond rule, the HUD.
   void CoinCollected();

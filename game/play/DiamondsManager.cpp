@@ -5,9 +5,12 @@
 #include "engine/core/Log.hpp"
 #include "engine/tween/Tween.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
+#include "game/play/FlowSeams.hpp"
 
 namespace leap {
 namespace {
+
+const DiamondsManager* hooked = nullptr;  // whose hooks the seams hold
 
 // Shrinks both back after the wait; a rectangle removed meanwhile is skipped.
 Routine ScaleBack(float wait, Ref<RectTransform> label, Ref<RectTransform> icon) {
@@ -23,6 +26,24 @@ void PunchCounter(Component& owner, RectTransform* label, RectTransform* icon, V
   if (label) DOScale(label->transform(), labelEndScale, scaleTime);
   if (icon) DOScale(icon->transform(), iconEndScale, scaleTime);
   owner.StartCoroutine("ScaleBack", ScaleBack(scaleTime, Ref<RectTransform>(label), Ref<RectTransform>(icon)));
+}
+
+void DiamondsManager::OnEnable() {
+  const Ref<DiamondsManager> self(this);
+  FlowSeams::saveCollectedDiamonds = [self] {
+    if (DiamondsManager* m = self.get()) m->SaveCollectedDiamonds();
+  };
+  FlowSeams::updateDiamondsAtStart = [self] {
+    if (DiamondsManager* m = self.get()) m->UpdateDiamondsAtStart();
+  };
+  hooked = this;
+}
+
+void DiamondsManager::OnDisable() {
+  if (hooked != this) return;
+  FlowSeams::saveCollectedDiamonds = nullptr;
+  FlowSeams::updateDiamondsAtStart = nullptr;
+  hooked = nullptr;
 }
 
 void DiamondsManager::Start() { UpdateDiamondsAtStart(); }

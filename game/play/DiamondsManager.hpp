@@ -27,6 +27,10 @@ class DiamondsManager : public Component {
   int32_t diamondsAtStart = 0;  // the saved balance as last read
 
   void Start() override;
+  // While enabled it answers the lose flow's diamond calls (FlowSeams: saveCollectedDiamonds,
+  // updateDiamondsAtStart).
+  void OnEnable() override;
+  void OnDisable() override;
 
   // Reads the saved balance again and shows it plus this attempt's diamonds (also after a paid respawn).
   void UpdateDiamondsAtStart();

@@ -53,8 +53,13 @@ class Counters : public soundtest::SoundServices {
 
   void SetUp() override {
     SoundServices::SetUp();
+    FlowSeams::reset();
     ASSERT_TRUE(installContent(*world));  // the pop-up and the star burst prefabs
     Log::resetCounts();
+  }
+  void TearDown() override {
+    SoundServices::TearDown();
+    FlowSeams::reset();
   }
   PlayerPrefsHandler& store() { return PlayerPrefsHandler::Instance(); }
   // A new level on a new, empty save.
@@ -197,8 +202,10 @@ TEST_F(Counters, TheAttemptsCoinsAndDiamondsAreSavedOnce) {
   store().SetDiamonds(4);
   build();
   collectCoins(100);
-  coins->SaveCollectedCoins();
-  diamonds->SaveCollectedDiamonds();
+  // The lose panel reaches them through the flow's seams, the level end directly.
+  EXPECT_EQ(FlowSeams::CoinsCollectedInGame(), 100);
+  FlowSeams::SaveCollectedCoins();
+  FlowSeams::SaveCollectedDiamonds();
   EXPECT_EQ(store().GetCoins(), 107);
   EXPECT_EQ(store().GetCoinsTotal(), 400);
   EXPECT_EQ(store().GetDiamonds(), 5);
@@ -221,9 +228,15 @@ TEST_F(Counters, TheAttemptsCoinsAndDiamondsAreSavedOnce) {
 
   // After a respawn paid with diamonds, the HUD follows the saved balance plus the attempt's.
   store().SetDiamonds(2);
-  diamonds->UpdateDiamondsAtStart();
+  FlowSeams::UpdateDiamondsAtStart();
   EXPECT_EQ(diamonds->GetDiamonds(), 3);
   EXPECT_EQ(diamondLabel->text, "3");
+
+  // Switched off, the counters leave the seams.
+  coins->setEnabled(false);
+  diamonds->setEnabled(false);
+  EXPECT_FALSE(FlowSeams::saveCollectedCoins || FlowSeams::coinsCollectedInGame);
+  EXPECT_FALSE(FlowSeams::saveCollectedDiamonds || FlowSeams::updateDiamondsAtStart);
 }
 
 TEST_F(Counters, SavingStars) {
