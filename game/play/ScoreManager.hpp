@@ -44,8 +44,8 @@ class ScoreManager : public Component {
   int32_t collectedItems = 0;   // scored item pickups of this attempt
   int32_t boxBrokenAmount = 0;  // boxes and blocks destroyed in this attempt
 
-  // The handlers of the item pickup and the destroyed box events: one each. The pickups and boxes subscribe them
-  // while this component is enabled, so nothing is counted while it is off.
+  // Handlers of the class-wide scored-item and destroyed-box events, one each: subscribe them in OnEnable and remove
+  // them in OnDisable, so nothing is counted while this component is off.
   void IncrementItemCounter();
   void IncrementBoxBrokenCounter();
 
