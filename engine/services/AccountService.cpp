@@ -483,9 +483,13 @@ void answer(DocumentContinuation done, DocumentResult r) {
 }
 }  // namespace
 
+AccountAuth::Session DocumentDatabase::session() const {
+  return (auth_ ? *auth_ : service_.defaultApp().auth()).session();
+}
+
 void DocumentDatabase::set(const std::string& collection, const std::string& id, AccountDocument data,
                            DocumentContinuation done) {
-  const AccountAuth::Session s = service_.defaultApp().auth().session();
+  const AccountAuth::Session s = session();
   service_.post([this, s, collection, id, data = std::move(data), done = std::move(done)]() mutable {
     DocumentResult r;
     const auto who = [this](const std::string& t) { return service_.sessionUser(t); };
@@ -529,7 +533,7 @@ DocumentResult readDocument(sqlite3* db, const std::string& collection, const st
 }  // namespace
 
 void DocumentDatabase::get(const std::string& collection, const std::string& id, DocumentContinuation done) {
-  const AccountAuth::Session s = service_.defaultApp().auth().session();
+  const AccountAuth::Session s = session();
   service_.post([this, s, collection, id, done = std::move(done)]() mutable {
     DocumentResult r;
     const auto who = [this](const std::string& t) { return service_.sessionUser(t); };
@@ -540,7 +544,7 @@ void DocumentDatabase::get(const std::string& collection, const std::string& id,
 }
 
 DocumentResult DocumentDatabase::getNow(const std::string& collection, const std::string& id) {
-  const AccountAuth::Session s = service_.defaultApp().auth().session();
+  const AccountAuth::Session s = session();
   std::promise<DocumentResult> promise;
   std::future<DocumentResult> result = promise.get_future();
   service_.post([this, s, collection, id, &promise] {
@@ -554,7 +558,7 @@ DocumentResult DocumentDatabase::getNow(const std::string& collection, const std
 }
 
 void DocumentDatabase::remove(const std::string& collection, const std::string& id, DocumentContinuation done) {
-  const AccountAuth::Session s = service_.defaultApp().auth().session();
+  const AccountAuth::Session s = session();
   service_.post([this, s, collection, id, done = std::move(done)]() mutable {
     DocumentResult r;
     const auto who = [this](const std::string& t) { return service_.sessionUser(t); };
@@ -575,10 +579,18 @@ void DocumentDatabase::remove(const std::string& collection, const std::string& 
 
 // ---------------- the service ----------------
 
-AccountService::AccountService(Config config) : config_(std::move(config)), database_(*this) {
+AccountApp::AccountApp(std::string name, AccountAppOptions options, std::unique_ptr<AccountAuth> auth,
+                       AccountService& service, bool isDefault)
+    : name_(std::move(name)), options_(std::move(options)), auth_(std::move(auth)) {
+  if (!isDefault) ownDatabase_.reset(new DocumentDatabase(service, auth_.get()));
+  database_ = isDefault ? &service.database_ : ownDatabase_.get();
+}
+
+AccountService::AccountService(Config config) : config_(std::move(config)), database_(*this, nullptr) {
   if (!initSodium()) logError("account: libsodium failed to initialise");
   auto app = std::unique_ptr<AccountApp>(
-      new AccountApp(kDefaultAppName, config_.options, std::unique_ptr<AccountAuth>(new AccountAuth(*this, true))));
+      new AccountApp(kDefaultAppName, config_.options, std::unique_ptr<AccountAuth>(new AccountAuth(*this, true)),
+                     *this, true));
   defaultApp_ = app.get();
   apps_.emplace(kDefaultAppName, std::move(app));
   worker_ = std::thread([this] { run(); });
@@ -657,13 +669,22 @@ bool AccountService::available() const {
   return available_;
 }
 
+AccountApp* AccountService::appSignedInAs(const std::shared_ptr<AccountUser>& user) {
+  if (!user) return nullptr;
+  std::lock_guard lock(mutex_);
+  for (auto& [name, app] : apps_)
+    if (app->auth_->currentUser() == user) return app.get();
+  return nullptr;
+}
+
 AccountApp& AccountService::createApp(const AccountAppOptions& options, const std::string& name) {
   std::lock_guard lock(mutex_);
   auto it = apps_.find(name);
   if (it == apps_.end()) {
     it = apps_
              .emplace(name, std::unique_ptr<AccountApp>(new AccountApp(
-                                name, options, std::unique_ptr<AccountAuth>(new AccountAuth(*this, false)))))
+                                name, options, std::unique_ptr<AccountAuth>(new AccountAuth(*this, false)), *this,
+                                false)))
              .first;
   }
   return *it->second;

@@ -128,22 +128,6 @@ class AccountAuth {
   Event<> stateChanged_;
 };
 
-// An app instance: its name, options and authentication.
-class AccountApp {
- public:
-  const std::string& name() const { return name_; }
-  const AccountAppOptions& options() const { return options_; }
-  AccountAuth& auth() { return *auth_; }
-
- private:
-  friend class AccountService;
-  AccountApp(std::string name, AccountAppOptions options, std::unique_ptr<AccountAuth> auth)
-      : name_(std::move(name)), options_(std::move(options)), auth_(std::move(auth)) {}
-  std::string name_;
-  AccountAppOptions options_;
-  std::unique_ptr<AccountAuth> auth_;
-};
-
 // A document: a flat map from field name to value.
 using AccountDocument = nlohmann::ordered_json;
 
@@ -155,9 +139,10 @@ struct DocumentResult {
 };
 using DocumentContinuation = std::function<void(const DocumentResult&)>;
 
-// The document database of the default app. Each request is made as the default app's signed-in user at the
+// The document database as seen by one app instance. Each request is made as that app's signed-in user at the
 // moment of the call, and only the document whose id is that user's id may be read, replaced or deleted; any
-// other request is refused. Continuations (may be empty) run on the main thread.
+// other request is refused. Continuations (may be empty) run on the main thread. Requests may be made from any
+// thread, the service's worker included.
 class DocumentDatabase {
  public:
   // Replaces the whole document with data (an object; no merge: fields not in data are gone).
@@ -171,8 +156,32 @@ class DocumentDatabase {
 
  private:
   friend class AccountService;
-  explicit DocumentDatabase(AccountService& service) : service_(service) {}
+  friend class AccountApp;
+  // auth null: the default app's.
+  DocumentDatabase(AccountService& service, AccountAuth* auth) : service_(service), auth_(auth) {}
+  AccountAuth::Session session() const;
   AccountService& service_;
+  AccountAuth* const auth_;
+};
+
+// An app instance: its name, options, authentication and its view of the document database.
+class AccountApp {
+ public:
+  const std::string& name() const { return name_; }
+  const AccountAppOptions& options() const { return options_; }
+  AccountAuth& auth() { return *auth_; }
+  // The document database as this app's signed-in user: the default app's is the service's database().
+  DocumentDatabase& database() { return *database_; }
+
+ private:
+  friend class AccountService;
+  AccountApp(std::string name, AccountAppOptions options, std::unique_ptr<AccountAuth> auth,
+             AccountService& service, bool isDefault);
+  std::string name_;
+  AccountAppOptions options_;
+  std::unique_ptr<AccountAuth> auth_;
+  std::unique_ptr<DocumentDatabase> ownDatabase_;  // null for the default app
+  DocumentDatabase* database_;
 };
 
 // What a dependency check found.
@@ -207,6 +216,8 @@ class AccountService {
   AccountApp& createApp(const AccountAppOptions& options, const std::string& name);
   // The default app's document database.
   DocumentDatabase& database() { return database_; }
+  // The app on which user is the signed-in user right now, or null. Any thread.
+  AccountApp* appSignedInAs(const std::shared_ptr<AccountUser>& user);
   // Waits until every request queued before the call has run. Not from the worker.
   void flush();
   // True once a check has opened the database.
@@ -215,6 +226,7 @@ class AccountService {
 
  private:
   friend class AccountAuth;
+  friend class AccountApp;
   friend class DocumentDatabase;
   using Job = std::function<void()>;
   void post(Job job);

@@ -6,6 +6,7 @@
 #include "engine/app/Report.hpp"
 #include "engine/core/Services.hpp"
 #include "engine/services/AccountService.hpp"
+#include "game/core/CloudRecord.hpp"
 #include "game/online/AuthenticationHandler.hpp"
 #include "game/online/CloudDatabaseHandler.hpp"
 
@@ -54,13 +55,18 @@ void take() {
   } else {
     s.account = {{"state", "not started"}, {"user_id", nullptr}, {"anonymous", false}, {"is_saved", false}};
   }
-  s.cloud = {{"document", false}, {"fields", 0}, {"playstarts", nullptr}};
+  s.cloud = {{"document", false}, {"fields", 0}, {"playstarts", nullptr}, {"reader_accepts", 0},
+             {"reader_skips", json::array()}};
   if (service && user && service->available()) {
     const DocumentResult r = service->database().getNow(CloudDatabaseHandler::usersCollection, user->userId());
     if (r.ok && r.exists) {
       s.cloud["document"] = true;
       s.cloud["fields"] = r.data.size();
       if (auto it = r.data.find("playstarts"); it != r.data.end()) s.cloud["playstarts"] = *it;
+      // What a takeover's load of this record would set, and which fields it would pass over.
+      const CloudReadResult read = readCloudRecord(r.data, nullptr);
+      s.cloud["reader_accepts"] = read.accepted;
+      s.cloud["reader_skips"] = read.skipped;
     }
   }
   snapshot() = std::move(s);
