@@ -16,10 +16,38 @@ RATE = 22050
 TAU = 2 * math.pi
 
 
-def write_wav(path, samples, peak=0.9):
-    """Normalises to the given peak so nothing clips, then writes 16-bit mono PCM."""
+# Effects are levelled by how loud they sound, not by their peaks: the loudest 50 ms of every effect sits at
+# EFFECT_LOUDNESS (RMS, dBFS), level with the music at its default volume, and far from full scale, so several
+# effects over the music still leave the mix headroom. The footstep repeats under everything, so it sits lower.
+EFFECT_LOUDNESS = -18.0
+FOOTSTEP_LOUDNESS = -30.0
+EFFECT_PEAK = 0.5
+LOUDNESS_WINDOW = 0.05
+
+
+def loudest_window_db(samples, window=LOUDNESS_WINDOW):
+    """RMS in dBFS of the loudest stretch of `window` seconds (hops of half a window)."""
+    n = max(1, int(window * RATE))
+    best = 0.0
+    for start in range(0, max(1, len(samples) - n + 1), max(1, n // 2)):
+        seg = samples[start:start + n]
+        best = max(best, sum(v * v for v in seg) / n)
+    return 10 * math.log10(max(1e-12, best))
+
+
+def levelled(samples, loudness_db):
+    gain = 10 ** ((loudness_db - loudest_window_db(samples)) / 20)
     top = max(1e-9, max(abs(s) for s in samples))
-    gain = peak / top
+    if top * gain > EFFECT_PEAK:
+        raise SystemExit("gen_sounds: an effect would peak over %.2f at %.1f dBFS" % (EFFECT_PEAK, loudness_db))
+    return [v * gain for v in samples]
+
+
+def write_wav(path, samples, peak=None):
+    """Writes 16-bit mono PCM; with `peak`, normalised to that peak first."""
+    gain = 1.0
+    if peak is not None:
+        gain = peak / max(1e-9, max(abs(s) for s in samples))
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
@@ -136,8 +164,12 @@ def fx_land():
 
 
 def fx_footstep():
-    noise = Noise(2, smooth=0.7)
-    return [noise() * envelope(i / RATE, 0.045, attack=0.002) * 0.6 for i in range(int(0.045 * RATE))]
+    """A soft padded step: a dull low thump with a little muffled scuff, no bright click at its start."""
+    noise = Noise(2, smooth=0.93)
+    length = 0.07
+    scuff = [noise() * envelope(i / RATE, length, attack=0.006) for i in range(int(length * RATE))]
+    thump = tone(length, slide(110, 60, length), sine, vol=0.8, attack=0.006)
+    return lowpass(add(scuff, thump), 0.25)
 
 
 def fx_hit():
@@ -364,7 +396,8 @@ SONGS = {
 
 def main():
     for name, make in EFFECTS.items():
-        write_wav(os.path.join(SOUNDS, name + ".wav"), make())
+        loudness = FOOTSTEP_LOUDNESS if name == "footstep" else EFFECT_LOUDNESS
+        write_wav(os.path.join(SOUNDS, name + ".wav"), levelled(make(), loudness))
     for name, params in SONGS.items():
         write_wav(os.path.join(MUSIC, name + ".wav"), song(**params), peak=0.8)
 

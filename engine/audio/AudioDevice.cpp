@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/SoftLimiter.hpp"
 #include "engine/core/Log.hpp"
 
 namespace leap {
@@ -53,7 +54,9 @@ void AudioDevice::callback(void* self, uint8_t* stream, int len) {
     std::memset(stream, 0, size_t(len));
     return;
   }
-  device->mixer_.render(reinterpret_cast<float*>(stream), frames);
+  auto* out = reinterpret_cast<float*>(stream);
+  device->mixer_.render(out, frames);
+  SoftLimiter::process(out, frames * kChannels);
 }
 
 bool AudioDevice::open() {
@@ -128,6 +131,7 @@ void AudioDevice::pump(double seconds) {
   while (total > 0) {
     const int n = int(std::min<int64_t>(total, kPumpBlock));
     mixer_.render(scratch_.data(), n);
+    SoftLimiter::process(scratch_.data(), n * kChannels);
     for (int i = 0; i < n * kChannels; ++i) {
       const float s = std::clamp(scratch_[size_t(i)], -1.0f, 1.0f);
       pcm_[size_t(i)] = int16_t(std::lrint(s * 32767.0f));

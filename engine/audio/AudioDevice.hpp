@@ -1,5 +1,6 @@
 #pragma once
-// Puts the mixer on the sound card through SDL, or records it to a WAV file for headless runs.
+// Puts the mixer on the sound card through SDL, or records it to a WAV file for headless runs; both go through
+// the master bus's soft limiter.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
