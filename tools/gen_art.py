@@ -443,9 +443,9 @@ HEROES = {
 class Pose:
     def __init__(self, **kw):
         self.dx, self.dy = 0, 0            # body offset
-        self.rx, self.ry = 7.5, 7.0        # body radii (squash and stretch)
+        self.rx, self.ry = 6.5, 7.0        # body radii (squash and stretch)
         self.feet = [(-4, 0), (3, 0)]      # (x offset, lift) of back and front foot
-        self.hands = [(-8, 1), (7, 2)]     # back and front hand relative to body centre
+        self.hands = [(-5, 1), (5, 2)]     # back and front hand relative to body centre
         self.eyes = "open"                 # open, blink, hurt
         self.look = 1                      # pupil column inside the eye (0..1, 1 looks ahead)
         self.flash = False
@@ -498,25 +498,25 @@ def draw_hero(style, pose):
     c.circle(cx + hx, cy + hy, 1.7, light)
     # Face: eyes look right (the renderer flips for left).
     ey = int(cy - 2)
-    e1, e2 = int(cx + 1), int(cx + 5)
+    e1, e2 = int(cx), int(cx + 4)
     if s["extra"] == "frog":
         ey = int(cy - pose.ry)
         e1, e2 = int(cx - 2), int(cx + 4)
     if s["extra"] == "mask":
         c.rect(int(cx - pose.rx) + 1, ey - 2, int(pose.rx * 2) - 1, 5, (54, 36, 70, 255))
-        c.set(int(cx - pose.rx) - 1, ey - 1, RED[1])  # bandana tails behind
-        c.set(int(cx - pose.rx) - 2, ey, RED[1])
-        c.set(int(cx - pose.rx) - 1, ey, RED[0])
+        c.set(int(cx - pose.rx), ey - 1, RED[1])  # bandana tails behind
+        c.set(int(cx - pose.rx) - 1, ey, RED[1])
+        c.set(int(cx - pose.rx), ey + 1, RED[0])
     if s["extra"] == "visor":
-        c.rect(int(cx - 2), ey - 2, 10, 5, (40, 40, 70, 255))
-        c.rect(int(cx - 1), ey - 1, 8, 3, (96, 232, 240, 255))
+        c.rect(int(cx - 2), ey - 2, 9, 5, (40, 40, 70, 255))
+        c.rect(int(cx - 1), ey - 1, 7, 3, (96, 232, 240, 255))
         c.set(int(cx), ey - 1, WHITE)
         c.set(int(cx + 1), ey - 1, WHITE)
     if s["extra"] == "frog":
         c.rect(int(cx - pose.rx) + 1, int(cy - 1), int(pose.rx * 2) - 1, 2, RED[1])
         c.set(int(cx - pose.rx), int(cy - 1), RED[1])
-        c.set(int(cx - pose.rx) - 1, int(cy), RED[1])
-        c.set(int(cx - pose.rx) - 2, int(cy + 1), RED[0])
+        c.set(int(cx - pose.rx), int(cy), RED[1])
+        c.set(int(cx - pose.rx) - 1, int(cy + 1), RED[0])
     if s["extra"] != "visor" or pose.eyes == "hurt":
         for ex in (e1, e2):
             if pose.eyes == "blink":
@@ -531,10 +531,10 @@ def draw_hero(style, pose):
                 c.rect(ex - 1, ey - 2, 3, 4, WHITE)
                 c.rect(ex + pose.look, ey - 1, 1, 2, OUT)
     elif pose.eyes == "blink":
-        c.rect(int(cx - 1), ey - 1, 8, 3, (56, 150, 170, 255))
+        c.rect(int(cx - 1), ey - 1, 7, 3, (56, 150, 170, 255))
     # Cheeks and mouth.
     if s["extra"] == "tuft":
-        c.set(int(cx + 7), ey + 2, PINKS[0])
+        c.set(int(cx + 6), ey + 2, PINKS[0])
         c.set(int(cx - 1), ey + 2, PINKS[0])
     mouth_y = ey + 4 if s["extra"] != "frog" else int(cy + 2)
     if pose.eyes == "hurt":
@@ -553,31 +553,31 @@ def hero_frames(style):
     idle = []
     for i in range(11):
         breathe = [0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0][i]
-        idle.append(Pose(dy=breathe, ry=7.0 - 0.5 * breathe, rx=7.5 + 0.5 * breathe,
-                         hands=[(-8, 1 - breathe), (7, 2 - breathe)], eyes="blink" if i in (8, 9) else "open"))
+        idle.append(Pose(dy=breathe, ry=7.0 - 0.5 * breathe, rx=6.5 + 0.5 * breathe,
+                         hands=[(-5, 1 - breathe), (5, 2 - breathe)], eyes="blink" if i in (8, 9) else "open"))
     frames["idle"] = idle
     # Run: the feet circle, the body bobs and leans into the run.
     run = []
     for i in range(12):
         ph = 2 * math.pi * i / 12
-        back = (round(-1 + 4 * math.cos(ph)), max(0, round(3 * math.sin(ph))))
-        front = (round(1 - 4 * math.cos(ph)), max(0, round(-3 * math.sin(ph))))
+        back = (round(-1 + 3 * math.cos(ph)), max(0, round(3 * math.sin(ph))))
+        front = (round(1 - 3 * math.cos(ph)), max(0, round(-3 * math.sin(ph))))
         bob = -round(abs(math.sin(ph)) * 1.5)
-        run.append(Pose(dx=1, dy=bob, feet=[back, front],
-                        hands=[(round(-7 - 2 * math.cos(ph)), 1), (round(6 + 2 * math.cos(ph)), 2)]))
+        run.append(Pose(dx=0, dy=bob, feet=[back, front],
+                        hands=[(round(-4 - math.cos(ph)), 1), (round(4 + math.cos(ph)), 2)]))
     frames["run"] = run
-    frames["jump"] = [Pose(dy=-1, rx=7.0, ry=7.8, feet=[(-2, 1), (2, 1)], hands=[(-8, -4), (7, -5)], look=1)]
-    frames["fall"] = [Pose(dy=0, rx=8.0, ry=6.6, feet=[(-5, -1), (4, -1)], hands=[(-9, -3), (8, -4)])]
+    frames["jump"] = [Pose(dy=-1, rx=6.0, ry=7.8, feet=[(-2, 1), (2, 1)], hands=[(-5, -4), (5, -5)], look=1)]
+    frames["fall"] = [Pose(dy=0, rx=6.5, ry=6.6, feet=[(-4, -1), (3, -1)], hands=[(-5, -3), (5, -4)])]
     # Double jump: tucked into a ball and flipping once.
     dj = []
     for i in range(6):
-        dj.append(("rot", i * 60, Pose(dy=0, rx=7.2, ry=7.2, feet=[(-2, 2), (2, 2)], hands=[(-5, 4), (5, 4)],
+        dj.append(("rot", i * 60, Pose(dy=0, rx=6.4, ry=6.4, feet=[(-2, 2), (2, 2)], hands=[(-4, 4), (4, 4)],
                                        eyes="blink" if i in (2, 3) else "open")))
     frames["double_jump"] = dj
     # Wall slide: pressed to a wall on the right, hands up on it, sliding with a little judder.
     ws = []
     for i in range(5):
-        ws.append(Pose(dx=2, dy=i % 2, feet=[(2, 2), (6, 4)], hands=[(6, -5), (8, -2)], look=1,
+        ws.append(Pose(dx=0, dy=i % 2, feet=[(1, 2), (4, 4)], hands=[(5, -5), (5, -2)], look=1,
                        eyes="blink" if i == 3 else "open"))
     frames["wall_slide"] = ws
     # Hit: knocked back, hurt face, flashing white.

@@ -23,6 +23,9 @@
 
 namespace leap::herokit {
 
+// How far the hero prefab's colliders reach to either side of its position: the drawn body's half width.
+constexpr float kHeroHalfWidth = 0.5f;
+
 class HeroWorld : public ::testing::Test {
  protected:
   std::filesystem::path dir_;

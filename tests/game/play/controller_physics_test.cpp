@@ -109,7 +109,7 @@ TEST_F(ControllerPhysics, WallSlideNeverHandsThePhysicsAFallFasterThanTheCap) {
     SCOPED_TRACE(c.name);
     const float side = c.wallOnTheRight ? 1 : -1;
     // A tall wall whose face touches the hero's side, nothing below for a long way.
-    ground(std::string("wall ") + c.name, {x0 + side * 0.86f, 0}, {1, 60});
+    ground(std::string("wall ") + c.name, {x0 + side * (herokit::kHeroHalfWidth + 0.51f), 0}, {1, 60});
     CharacterController2D* h = spawnHero({x0, 20});
     ASSERT_NE(h, nullptr);
     if (!c.wallOnTheRight) h->Flip();
@@ -158,7 +158,7 @@ TEST_F(ControllerPhysics, SlidingHeroKeepsFacingTheWallSoEveryJumpGoesAwayFromIt
   float x0 = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ground(std::string("wall ") + c.name, {x0 + 0.86f, 0}, {1, 60});
+    ground(std::string("wall ") + c.name, {x0 + herokit::kHeroHalfWidth + 0.51f, 0}, {1, 60});
     CharacterController2D* h = spawnHero({x0, 20});
     ASSERT_NE(h, nullptr);
     auto* log = h->gameObject().AddComponent<StepVelocityLog>();
@@ -191,7 +191,7 @@ TEST_F(ControllerPhysics, SlidingHeroKeepsFacingTheWallSoEveryJumpGoesAwayFromIt
 }
 
 TEST_F(ControllerPhysics, PressingAwayWhileSlidingTurnsOnlyOnceFreeOfTheWall) {
-  ground("wall", {0.86f, 0}, {1, 60});
+  ground("wall", {herokit::kHeroHalfWidth + 0.51f, 0}, {1, 60});
   CharacterController2D* h = spawnHero({0, 20});
   ASSERT_NE(h, nullptr);
   hold(Action::Right);

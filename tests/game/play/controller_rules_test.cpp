@@ -251,7 +251,7 @@ TEST_F(ControllerRules, RidingAPlatformMakesEveryJumpAGroundJump) {
     frames(1);
     body->setVelocity({0, c.platformSpeed});
 
-    CharacterController2D* h = spawnHero(c.onTop ? Vec2{x0, 0.05f} : Vec2{x0 - 0.9f, 10});
+    CharacterController2D* h = spawnHero(c.onTop ? Vec2{x0, 0.05f} : Vec2{x0 - 0.55f - herokit::kHeroHalfWidth, 10});
     ASSERT_NE(h, nullptr);
     if (c.onTop) {
       frames(30);
@@ -259,7 +259,7 @@ TEST_F(ControllerRules, RidingAPlatformMakesEveryJumpAGroundJump) {
       hold(Action::Right);  // into the platform's side
       frames(15);
       ASSERT_LT(h->body()->velocity().y, -2.0f);
-      ASSERT_NEAR(feet(h).x, x0 - 0.5f - 0.35f, 0.03f);  // touching it
+      ASSERT_NEAR(feet(h).x, x0 - 0.5f - herokit::kHeroHalfWidth, 0.03f);  // touching it
       EXPECT_FALSE(h->isTouchingWall);
     }
     EXPECT_EQ(h->isChildOfOtherObject, c.carries);
