@@ -29,6 +29,8 @@ LEAP_REGISTER(VirtualCamera) {
   r.field("followOffset", &VirtualCamera::followOffset);
   r.field("damping", &VirtualCamera::damping);
   r.field("deadZone", &VirtualCamera::deadZone);
+  r.field("deadZoneCentre", &VirtualCamera::deadZoneCentre);
+  r.field("recenterAfterRest", &VirtualCamera::recenterAfterRest);
   r.field("useBounds", &VirtualCamera::useBounds);
   r.field("boundsMin", &VirtualCamera::boundsMin);
   r.field("boundsMax", &VirtualCamera::boundsMax);
@@ -94,16 +96,29 @@ void VirtualCamera::updateState(float dt, const Camera& camera, float aspect) {
   if (!initialized_) {
     state_.rawPosition = want;
     initialized_ = true;
+    restY_ = want.y;
+    restTime_ = 0;
   } else {
-    auto axis = [dt](float from, float to, float zone, float damp) {
-      const float delta = to - from, half = std::max(0.0f, zone) * 0.5f;
+    // The zone runs from centre - half to centre + half of the target's offset from the view.
+    auto axis = [dt](float from, float to, float zone, float centre, float damp) {
+      const float delta = to - from - centre, half = std::max(0.0f, zone) * 0.5f;
       if (std::fabs(delta) <= half) return from;
       const float move = delta - std::copysign(half, delta);
       const float k = damp <= 0 ? 1.0f : 1.0f - std::exp(-dt * 4.60517f / damp);  // 99% in `damp` seconds
       return from + move * k;
     };
-    state_.rawPosition = {axis(state_.rawPosition.x, want.x, deadZone.x, damping.x),
-                          axis(state_.rawPosition.y, want.y, deadZone.y, damping.y)};
+    // A target that holds its height has landed: the view settles on it (zone closed, centred).
+    constexpr float kRestSlack = 0.05f;  // world units of drift that still count as resting
+    if (std::fabs(want.y - restY_) > kRestSlack) {
+      restY_ = want.y;
+      restTime_ = 0;
+    } else {
+      restTime_ += std::max(0.0f, dt);
+    }
+    const bool settle = recenterAfterRest > 0 && restTime_ >= recenterAfterRest;
+    state_.rawPosition = {axis(state_.rawPosition.x, want.x, deadZone.x, deadZoneCentre.x, damping.x),
+                          settle ? axis(state_.rawPosition.y, want.y, 0, 0, damping.y)
+                                 : axis(state_.rawPosition.y, want.y, deadZone.y, deadZoneCentre.y, damping.y)};
   }
   if (useBounds) {
     const float hh = state_.orthographicSize, hw = hh * aspect;

@@ -50,6 +50,10 @@ class VirtualCamera : public Component {
   Vec2 followOffset;          // world units added to the target's position
   Vec2 damping{1, 1};         // seconds to cover 99% of the way on x and y; 0 snaps
   Vec2 deadZone;              // width and height (world units) round the view centre where the target moves freely
+  Vec2 deadZoneCentre;        // where the zone's centre sits from the view centre (+y: it reaches higher above)
+  // Seconds the target must hold its height before the view settles on it whatever the vertical zone allows
+  // (a platformer's camera: it holds through a jump, then follows to the ledge the hero landed on); 0: never.
+  float recenterAfterRest = 0;
   bool useBounds = false;
   Vec2 boundsMin, boundsMax;  // the rectangle the whole view stays inside
   float orthographicSize = 0;  // the lens; 0 keeps the camera's
@@ -91,6 +95,8 @@ class VirtualCamera : public Component {
   int nextHook_ = 1;
   CameraState state_;
   bool initialized_ = false;
+  float restY_ = 0;       // the height the target rests at
+  float restTime_ = 0;    // how long it has stayed near it
   double noiseTime_ = 0;
   uint64_t activation_ = 0;
 };

@@ -95,6 +95,49 @@ TEST_F(VirtualCameraTest, DeadZoneLetsTheTargetWander) {
   }
 }
 
+// A platformer's vertical zone: tall above the target, short below it, closed once the target holds its height.
+TEST_F(VirtualCameraTest, VerticalZoneHoldsThroughAJumpAndSettlesWhereTheTargetRests) {
+  struct Case {
+    const char* name;
+    float apex;      // highest point of the flight above the start
+    float land;      // where it ends, from the start
+    float flight;    // seconds in the air
+    float heldMax;   // the camera may move at most this far while the target is in the air
+    float settled;   // where the camera ends up, from its start, after resting
+  };
+  const Case cases[] = {
+      {"jump back to the same ground", 3.3f, 0, 0.8f, 1e-4f, 0},
+      {"jump onto a higher ledge", 3.0f, 2.5f, 0.8f, 1e-4f, 2.5f},
+      {"fall into a lower place", 0, -6, 1.0f, 6, -6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    target->transform().setPosition({0, 0, 0});
+    vcam->damping = {0, 0.6f};
+    vcam->deadZone = {0, 4.5f};
+    vcam->deadZoneCentre = {0, 1.75f};  // rises up to 4, drops up to 0.5 unseen
+    vcam->recenterAfterRest = 0.2f;
+    vcam->snap();
+    w.frame(kFrame);
+    const float start = eye().y;
+    float lowest = start, highest = start;
+    const int n = int(c.flight / kFrame);
+    for (int i = 1; i <= n; ++i) {
+      // Up and over the apex, then straight to the landing height: a parabola through both.
+      const float t = float(i) / float(n);
+      const float rise = c.apex > 0 ? 4 * c.apex * t * (1 - t) : 0;
+      target->transform().setPosition({0, rise + c.land * t * t, 0});
+      w.frame(kFrame);
+      lowest = std::min(lowest, eye().y);
+      highest = std::max(highest, eye().y);
+    }
+    EXPECT_LE(highest - start, c.heldMax) << "the camera rose with the jump";
+    EXPECT_LE(start - lowest, c.heldMax) << "the camera dipped with the jump";
+    for (int i = 0; i < 180; ++i) w.frame(kFrame);
+    EXPECT_NEAR(eye().y - start, c.settled, 0.05f);
+  }
+}
+
 TEST_F(VirtualCameraTest, BoundsKeepTheWholeViewInside) {
   vcam->damping = {0, 0};
   vcam->useBounds = true;

@@ -1,0 +1,53 @@
+// The first level's camera as a player sees it: still through an ordinary jump on flat ground.
+#include <algorithm>
+
+#include "engine/content/SceneFile.hpp"
+#include "engine/input/Input.hpp"
+#include "game/play/CharacterController2D.hpp"
+#include "tests/game/play/FlowTestSupport.hpp"
+
+namespace leap {
+namespace {
+
+class LevelCamera : public flowtest::FlowWorld {
+ public:
+  void SetUp() override {
+    FlowWorld::SetUp();
+    ASSERT_TRUE(installContent(*world));
+    const int index = world->buildIndexOf("Level_1_1");
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(world->loadSceneNow(index));
+    frames(1);
+  }
+};
+
+TEST_F(LevelCamera, HoldsItsHeightWhileTheHeroJumpsOnFlatGround) {
+  seconds(3.5);  // the opening and the hero's arrival
+  GameObject* hero = world->find("Hero");
+  GameObject* eye = world->find("Main Camera");
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(eye, nullptr);
+  auto* controller = hero->GetComponent<CharacterController2D>();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->enabled());
+  ASSERT_TRUE(controller->IsOnGround());
+  const float ground = hero->transform().position().y;
+  const float start = eye->transform().position().y;
+  float apex = ground, lowest = start, highest = start;
+  Input::feed(Action::Jump, true, InputDevice::Keyboard);
+  frames(2);
+  Input::feed(Action::Jump, false, InputDevice::Keyboard);
+  for (int i = 0; i < 90; ++i) {
+    frames(1);
+    apex = std::max(apex, hero->transform().position().y);
+    lowest = std::min(lowest, eye->transform().position().y);
+    highest = std::max(highest, eye->transform().position().y);
+  }
+  EXPECT_GT(apex - ground, 2.5f) << "the hero did not jump";
+  EXPECT_NEAR(hero->transform().position().y, ground, 0.05f) << "the hero did not land where it left";
+  EXPECT_LT(highest - start, 0.05f) << "the camera rose with the jump";
+  EXPECT_LT(start - lowest, 0.05f) << "the camera dipped with the jump";
+}
+
+}  // namespace
+}  // namespace leap
