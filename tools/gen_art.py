@@ -178,21 +178,35 @@ def ramp_top(ramp, seed, sparkle):
     return c
 
 
+FROST_DRIP = [2, 3, 2, 2, 3, 4, 3, 2, 2, 3, 2, 2, 3, 3, 2, 2]
+
+
 def ice_tile(top):
+    """A solid block of ice: cut into cubes by dark seams, glassy streaks across it, and on top a rim of white
+    frost that overhangs in little icicles, so it reads as frozen ground to stand on, not water."""
     c = Canvas(16, 16)
-    c.rect(0, 0, 16, 16, ICE[1] if not top else ICE[2])
+    c.rect(0, 0, 16, 16, ICE[2])
+    # Depth: the block darkens towards its bottom and its right side.
+    c.rect(0, 10, 16, 6, ICE[1])
+    c.vline(13, 0, 15, ICE[1])
+    # Seams between the cubes, lit on their left edge.
+    c.vline(15, 0, 15, ICE[0])
+    c.vline(0, 0, 15, ICE[3])
+    c.hline(0, 15, 15, ICE[0])
+    # Two glassy streaks at 45 degrees, and a crack.
+    for k, n in ((3, 6), (7, 3)):
+        for i in range(n):
+            c.set(k + i, 12 - i, WHITE)
+    for x, y in ((10, 9), (11, 10), (11, 11), (12, 12)):
+        c.set(x, y, ICE[0])
     if top:
+        for x in range(16):
+            d = FROST_DRIP[x]
+            c.vline(x, 1, d, WHITE)
+            c.set(x, d + 1, ICE[3])
+        for x in (4, 11):  # small icicles hanging off the frost
+            c.set(x, FROST_DRIP[x] + 2, ICE[3])
         c.hline(0, 15, 0, OUT)
-        c.hline(0, 15, 1, ICE[3])
-        c.rect(0, 9, 16, 7, ICE[1])
-    for k in (2, 9):  # glints run diagonally so neighbours line up
-        for i in range(4):
-            c.set((k + i) % 16, 12 - i, ICE[3])
-            c.set((k + i + 1) % 16, 12 - i, ICE[2])
-    c.set(12, 4, ICE[3])
-    c.set(5, 14, ICE[0])
-    c.set(6, 14, ICE[0])
-    c.set(13, 12, ICE[0])
     return c
 
 
@@ -379,8 +393,12 @@ def make_backgrounds():
                 mid.set(x, y, c)
     save_single(mid, os.path.join(out, "bg_mid.png"))
 
-    # Near: rolling green hills with round trees, all drawn with horizontal wrap.
+    # Near: rolling hills with round trees, all drawn with horizontal wrap. They show through every pit, so they
+    # are hazy blue-green, well apart from the grass the hero walks on, and sink into shadow towards the bottom:
+    # a gap reads as a drop, not as a dip in the lawn.
     near = Canvas(W, H)
+    HAZE = [(40, 84, 86, 255), (52, 102, 98, 255), (70, 124, 112, 255), (96, 150, 128, 255)]
+    DEPTH = (26, 40, 58, 255)
     terms = [(1, 9, 1.0), (2, 6, 0.2), (4, 3, 2.5)]
     rng = random.Random(7)
     trees = sorted(rng.sample(range(0, W, 8), 9))
@@ -388,21 +406,24 @@ def make_backgrounds():
     for tx in trees:
         ty = hill(tx)
         size = rng.randrange(9, 15)
-        near.rect(tx - 1, ty - size, 3, size + 2, WOOD[1], wrap=True)
-        near.vline(tx - 1, ty - size, ty, WOOD[2])
-        near.circle(tx + 0.5, ty - size - 3, size * 0.75 + 1, GRASS[0], wrap=True)
-        near.circle(tx + 0.5, ty - size - 3, size * 0.75, (52, 120, 70, 255), wrap=True)
-        near.circle(tx - 1.5, ty - size - 5, size * 0.4, (76, 150, 80, 255), wrap=True)
+        near.rect(tx - 1, ty - size, 3, size + 2, mix(WOOD[0], HAZE[1], 0.5), wrap=True)
+        near.vline(tx - 1, ty - size, ty, mix(WOOD[1], HAZE[1], 0.5))
+        near.circle(tx + 0.5, ty - size - 3, size * 0.75 + 1, HAZE[0], wrap=True)
+        near.circle(tx + 0.5, ty - size - 3, size * 0.75, HAZE[1], wrap=True)
+        near.circle(tx - 1.5, ty - size - 5, size * 0.4, HAZE[2], wrap=True)
     for x in range(W):
         top = hill(x)
         for y in range(top, H):
-            c = (62, 132, 72, 255)
+            c = HAZE[1]
             if y == top:
-                c = (120, 196, 96, 255)
+                c = HAZE[3]
             elif y < top + 3:
-                c = (88, 166, 84, 255)
+                c = HAZE[2]
             elif (x * 5 + y * 11) % 31 == 0:
-                c = (52, 116, 66, 255)
+                c = HAZE[0]
+            shade = (y - (H - 44)) / 44.0
+            if shade > 0:
+                c = mix(c, DEPTH, min(0.8, shade * 0.8))
             near.set(x, y, c)
     save_single(near, os.path.join(out, "bg_near.png"))
 
