@@ -6,7 +6,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libcli11-dev libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dotgothic16
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -68,12 +69,23 @@ State& st() {
 constexpr size_t kMaxTextures = 512;
 }  // namespace
 
-TTF_Font* get(const std::string& contentPath, int pixelSize) {
+int pixelGrid(const std::string& contentPath) { return contentPath == kPixel ? kPixelGrid : 0; }
+
+int openedSize(const std::string& contentPath, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 512);
+  const int grid = pixelGrid(contentPath);
+  if (grid <= 0) return pixelSize;
+  return std::max(1, static_cast<int>(std::lround(static_cast<double>(pixelSize) / grid))) * grid;
+}
+
+TTF_Font* get(const std::string& contentPath, int pixelSize) {
+  pixelSize = openedSize(contentPath, pixelSize);
   auto& s = st();
   auto key = std::make_pair(contentPath, pixelSize);
   if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
-  if (s.failed.count(contentPath)) return nullptr;
+  // A font that cannot be used stands in with the default one, so labels still read (the error is logged once).
+  auto standIn = [&]() -> TTF_Font* { return contentPath != kDefault ? get(kDefault, pixelSize) : nullptr; };
+  if (s.failed.count(contentPath)) return standIn();
   if (!TTF_WasInit() && TTF_Init() != 0) {
     logError("text: SDL_ttf could not start: ", TTF_GetError());
     s.failed.insert(contentPath);
@@ -84,9 +96,10 @@ TTF_Font* get(const std::string& contentPath, int pixelSize) {
   if (!f) {
     logError("text: cannot open font '", contentPath, "': ", full ? TTF_GetError() : "not a content path");
     s.failed.insert(contentPath);
-    return nullptr;
+    return standIn();
   }
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  // A pixel font's outlines already sit on whole pixels at its sizes; hinting would only nudge them off.
+  TTF_SetFontHinting(f, pixelGrid(contentPath) > 0 ? TTF_HINTING_NONE : TTF_HINTING_LIGHT);
   s.fonts[key] = f;
   return f;
 }
@@ -178,7 +191,10 @@ static const CachedTexture* lineTexture(SDL_Renderer* r, const std::string& font
         } else ++i;
       }
     }
-    SDL_Surface* surf = TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{c.r8(), c.g8(), c.b8(), 255});
+    const SDL_Color ink{c.r8(), c.g8(), c.b8(), 255};
+    // Pixel fonts come out hard-edged: every pixel is the ink or clear, nothing in between.
+    SDL_Surface* surf = pixelGrid(font) > 0 ? TTF_RenderUTF8_Solid(f, line.c_str(), ink)
+                                            : TTF_RenderUTF8_Blended(f, line.c_str(), ink);
     if (!surf) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, surf);
     CachedTexture ct{t, surf->w, surf->h, 0};

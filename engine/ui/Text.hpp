@@ -1,5 +1,6 @@
 #pragma once
-// Text labels drawn with TrueType fonts (Latin, Cyrillic and umlauts through DejaVu Sans).
+// Text labels drawn with TrueType fonts: the game's pixel font (DotGothic16, from Debian's fonts-dotgothic16,
+// linked into content/fonts), and DejaVu Sans; both cover Latin with umlauts and Cyrillic.
 #include <string>
 #include <vector>
 
@@ -18,7 +19,17 @@ namespace Fonts {
 // The font file content ships for labels.
 inline constexpr const char* kDefault = "fonts/DejaVuSans.ttf";
 inline constexpr const char* kBold = "fonts/DejaVuSans-Bold.ttf";
-// A font at a pixel size, cached; null (logged once) when the file cannot be used. Starts SDL_ttf on first use.
+// The interface's pixel font, drawn on a grid of kPixelGrid pixels per em.
+inline constexpr const char* kPixel = "fonts/DotGothic16-Regular.ttf";
+inline constexpr int kPixelGrid = 16;
+// The pixel grid a font is drawn on (0: a smooth font). A pixel font opens only at whole multiples of its grid,
+// so each of its pixels becomes a whole square of screen pixels, and renders without smoothing.
+int pixelGrid(const std::string& contentPath);
+// The size a font really opens at for a wanted pixel size: the nearest whole multiple of its grid (at least
+// one), or the size itself for a smooth font.
+int openedSize(const std::string& contentPath, int pixelSize);
+// A font at a pixel size (see openedSize), cached. A file that cannot be used is logged once and stands in
+// with kDefault; null only when that fails too. Starts SDL_ttf on first use.
 TTF_Font* get(const std::string& contentPath, int pixelSize);
 // Width in pixels of a UTF-8 string.
 int measure(TTF_Font* font, const std::string& text);
@@ -42,7 +53,7 @@ class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }
   std::string text;
-  std::string font = Fonts::kDefault;
+  std::string font = Fonts::kPixel;
   float fontSize = 32;  // local units (canvas units at scale 1)
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;

@@ -60,7 +60,7 @@ void FPSDisplay::draw(Graphics& g) const {
   const float x = static_cast<float>(g.width() - 500), y = 100, w = 300, lineH = 40;
   Text label;
   label.text = txtFps;
-  label.font = Fonts::kBold;
+  label.font = Fonts::kPixel;
   label.color = Color::white();
   label.fontSize = static_cast<float>((2 * h) / 100);
   label.wrap = false;
