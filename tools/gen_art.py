@@ -958,6 +958,76 @@ def make_counter_icons():
     sheet.save(os.path.join(out, "counters.png"))
 
 
+# ------------------------------------------------------------------------------------------- interface
+
+UI_BORDER = 5  # nine-slice border of the 16x16 frames, in sprite pixels
+
+
+def rounded_frame(size, outline, rim_light, rim_dark, fill, lip=None):
+    """A square with its corners knocked off, a dark outline, a lit rim on the top and left, a shaded rim on the
+    bottom and right, and an optional thicker lip under it (a button's edge)."""
+    c = Canvas(size, size)
+    c.rect(0, 0, size, size, outline)
+    c.rect(1, 1, size - 2, size - 2, fill)
+    c.hline(1, size - 2, 1, rim_light)
+    c.vline(1, 1, size - 2, rim_light)
+    c.hline(1, size - 2, size - 2, rim_dark)
+    c.vline(size - 2, 2, size - 2, rim_dark)
+    if lip is not None:
+        c.hline(1, size - 2, size - 3, lip)
+        c.hline(1, size - 2, size - 2, lip)
+        c.set(1, size - 3, rim_dark)
+    for x, y in ((0, 0), (size - 1, 0), (0, size - 1), (size - 1, size - 1)):
+        c.p[y][x] = CLEAR
+    return c
+
+
+def make_ui_frames():
+    """Nine-slice frames for the interface. Buttons are grey so that each button's colour tints them; panels
+    carry the HUD's own navy and steel, and the content gives them only their alpha."""
+    out = os.path.join(SPRITES, "ui")
+    sheet = Sheet(16, 16, 4)
+    grey = lambda v: (v, v, v, 255)  # noqa: E731
+    sheet.add("button", rounded_frame(16, grey(34), grey(255), grey(150), grey(214), lip=grey(120)))
+    sheet.add("button_pressed", rounded_frame(16, grey(34), grey(150), grey(190), grey(176)))
+    sheet.add("panel", rounded_frame(16, OUT, STONE[2], STONE[0], (29, 36, 51, 255)))
+    sheet.add("panel_dark", rounded_frame(16, OUT, STONE[1], (20, 24, 36, 255), (17, 24, 39, 255)))
+    sheet.save(os.path.join(out, "frames.png"))
+
+    # Touch buttons: a glassy rounded key with a chunky glyph, and its pressed look (brighter, glyph sunk).
+    def glyph(c, kind, dy):
+        ink, edge = WHITE, OUT
+        pts = []
+        if kind == "left":
+            pts = [(x, y) for y in range(9, 23) for x in range(10, 22) if x - 10 >= abs(y - 15.5) * 0.85 and x < 17]
+            pts += [(x, y) for y in range(14, 18) for x in range(16, 22)]
+        elif kind == "right":
+            pts = [(31 - x, y) for y in range(9, 23) for x in range(10, 22) if x - 10 >= abs(y - 15.5) * 0.85 and x < 17]
+            pts += [(31 - x, y) for y in range(14, 18) for x in range(16, 22)]
+        elif kind == "jump":
+            pts = [(x, y) for y in range(8, 17) for x in range(8, 24) if y - 8 >= abs(x - 15.5) * 0.6]
+            pts += [(x, y) for y in range(16, 24) for x in range(14, 18)]
+        else:  # fire: a bow-shot dot with a spark
+            pts = [(x, y) for y in range(10, 22) for x in range(10, 22) if (x - 15.5) ** 2 + (y - 15.5) ** 2 < 26]
+        g = Canvas(32, 32)
+        for x, y in pts:
+            g.set(x, y + dy, ink)
+        g = g.outlined(edge)
+        for y in range(32):
+            for x in range(32):
+                if g.p[y][x][3]:
+                    c.p[y][x] = g.p[y][x]
+
+    sheet = Sheet(32, 32, 4)
+    for kind in ("left", "right", "jump", "fire"):
+        for pressed in (False, True):
+            c = rounded_frame(32, (38, 26, 44, 200), (255, 255, 255, 200 if pressed else 150),
+                              (255, 255, 255, 90 if pressed else 60), (255, 255, 255, 120 if pressed else 56))
+            glyph(c, kind, 1 if pressed else 0)
+            sheet.add("%s%s" % (kind, "_pressed" if pressed else ""), c)
+    sheet.save(os.path.join(out, "touch_buttons.png"))
+
+
 def main():
     make_terrain()
     make_backgrounds()
@@ -967,6 +1037,7 @@ def main():
     make_icons()
     make_enemies()
     make_counter_icons()
+    make_ui_frames()
 
 
 if __name__ == "__main__":

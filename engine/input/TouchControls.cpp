@@ -1,9 +1,13 @@
 #include "engine/input/TouchControls.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 
+#include "engine/content/Paths.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/render/Sprite.hpp"
 
 namespace leap {
 
@@ -61,10 +65,37 @@ void TouchControls::input() {
   }
 }
 
+void TouchControls::lookUpArt() {
+  artLooked_ = true;
+  constexpr const char* kSheet = "sprites/ui/touch_buttons.json";
+  // Checked first so that a world without the game's content (engine tests) logs nothing.
+  const auto path = Paths::content(kSheet);
+  std::error_code ec;
+  if (!path || !std::filesystem::exists(*path, ec)) return;
+  const auto atlas = SpriteAtlas::load(kSheet);
+  if (!atlas) return;
+  const char* names[4] = {"left", "right", "jump", "fire"};
+  for (size_t i = 0; i < 4; ++i) {
+    art_[2 * i] = atlas->frame(names[i]);
+    art_[2 * i + 1] = atlas->frame(std::string(names[i]) + "_pressed");
+  }
+}
+
 void TouchControls::draw(Graphics& g) {
   if (askers_.empty() || !Input::touchControlsEnabled()) return;
+  if (!artLooked_) lookUpArt();
   for (size_t i = 0; i < buttons_.size(); ++i) {
     const Button& b = buttons_[i];
+    const bool down = held_[i] || shown_[i];
+    const size_t slot = 2 * static_cast<size_t>(b.action) + (down ? 1 : 0);
+    if (slot < art_.size() && art_[slot] && art_[slot]->w > 0) {
+      const Sprite& s = *art_[slot];
+      SpriteDraw how;
+      how.screen = {b.x, b.y};
+      how.pixelScale = std::max(1.0f, std::floor(b.size / static_cast<float>(s.w)));
+      drawSprite(g, s, how);
+      continue;
+    }
     const Color fill = (held_[i] || shown_[i]) ? Color{1, 1, 1, 0.45f} : Color{1, 1, 1, 0.22f};
     g.fillRect(b.x - b.size / 2, b.y - b.size / 2, b.size, b.size, fill);
     g.drawRect(b.x - b.size / 2, b.y - b.size / 2, b.size, b.size, Color{1, 1, 1, 0.7f});

@@ -5,12 +5,15 @@
 #include <array>
 #include <vector>
 
+#include <memory>
+
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 
 namespace leap {
 
 class Graphics;
+struct Sprite;
 
 class TouchControls : public System {
  public:
@@ -28,6 +31,8 @@ class TouchControls : public System {
   bool requested() const { return !askers_.empty(); }
   // Presses and releases buttons from this frame's pointer events; runs in the input phase after Input::newFrame.
   void input() override;
+  // Draws the buttons: the content's pixel-art keys (sprites/ui/touch_buttons.json) at the largest whole
+  // scale that fits each button, or plain outlines when that sheet is missing.
   void draw(Graphics& g);
   const std::array<Button, 4>& buttons() const { return buttons_; }
   // The button under a screen point, or null.
@@ -46,6 +51,10 @@ class TouchControls : public System {
   std::vector<const void*> askers_;
   bool pointerDown_ = false;
   bool drawHooked_ = false;
+  // The buttons' pixel art (up and pressed per action), looked up once; without it they draw as outlines.
+  bool artLooked_ = false;
+  std::array<std::shared_ptr<const Sprite>, 8> art_{};
+  void lookUpArt();
 };
 
 }  // namespace leap

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include <memory>
 
 #include "engine/app/InputScript.hpp"
@@ -201,6 +204,52 @@ TEST_F(TouchControlsTest, UpOnlyWhileAskedFor) {
   frames();
   EXPECT_TRUE(Input::getButton(Action::Right));
   EXPECT_TRUE(drawn());
+}
+
+// The keys are the content's pixel art at the largest whole scale that fits: every texel a square of screen
+// pixels, and a pressed key looks different from one at rest.
+TEST_F(TouchControlsTest, KeysAreDrawnAsPixelArtAtAWholeScale) {
+  std::unique_ptr<Graphics> g(Graphics::createOffscreen(1280, 720));
+  ASSERT_TRUE(g);
+  touch.request(this);
+  frames();
+  const auto& left = button(Action::Left);
+  const int scale = static_cast<int>(left.size / 32);  // the sheet's keys are 32 pixels wide
+  ASSERT_GE(scale, 2);
+  const int x0 = static_cast<int>(std::lround(left.x - 16 * scale)), y0 = static_cast<int>(std::lround(left.y - 16 * scale));
+  auto snapshot = [&] {
+    g->clear(Color{0, 0, 0, 1});
+    touch.draw(*g);
+    std::vector<uint32_t> px;
+    for (int y = y0; y < y0 + 32 * scale; ++y)
+      for (int x = x0; x < x0 + 32 * scale; ++x) {
+        const Color c = g->readPixel(x, y);
+        px.push_back(uint32_t(c.r8()) << 16 | uint32_t(c.g8()) << 8 | c.b8());
+      }
+    return px;
+  };
+  const std::vector<uint32_t> up = snapshot();
+  const int side = 32 * scale;
+  int runs = 0, broken = 0;
+  for (int y = 0; y < side; ++y) {
+    int run = 1;
+    for (int x = 1; x <= side; ++x) {
+      if (x < side && up[size_t(y * side + x)] == up[size_t(y * side + x - 1)]) {
+        ++run;
+        continue;
+      }
+      ++runs;
+      broken += run % scale != 0;
+      run = 1;
+    }
+  }
+  EXPECT_GT(runs, side * 3) << "the key is a flat square, not pixel art";
+  EXPECT_EQ(broken, 0) << "texels are not whole " << scale << "x" << scale << " squares";
+  touch.showPressed(Action::Left, true);
+  const std::vector<uint32_t> down = snapshot();
+  int changed = 0;
+  for (size_t i = 0; i < up.size(); ++i) changed += up[i] != down[i];
+  EXPECT_GT(changed, side * side / 4) << "the pressed key looks like the one at rest";
 }
 
 // A modal overlay takes the pointer: a touch held on a button lets go, and lifting it under the overlay is not
