@@ -72,8 +72,11 @@ TEST(PixelFont, EveryLabelUsesItAndItHasEveryGlyphTheGameShows) {
   TTF_Font* f = Fonts::get(Fonts::kPixel, 32);
   ASSERT_NE(f, nullptr);
   ASSERT_STREQ(TTF_FontFaceFamilyName(f), "DotGothic16") << "the pixel font itself did not open";
-  for (uint32_t cp : needed)
-    if (cp >= 0x20) EXPECT_TRUE(TTF_GlyphIsProvided32(f, cp)) << "no glyph for U+" << std::hex << cp;
+  for (uint32_t cp : needed) {
+    if (cp >= 0x20) {
+      EXPECT_TRUE(TTF_GlyphIsProvided32(f, cp)) << "no glyph for U+" << std::hex << cp;
+    }
+  }
 }
 
 TEST(PixelFont, OpensAtWholeMultiplesOfItsGrid) {
