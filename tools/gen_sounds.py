@@ -19,8 +19,8 @@ TAU = 2 * math.pi
 # Effects are levelled by how loud they sound, not by their peaks: the loudest 50 ms of every effect sits at
 # EFFECT_LOUDNESS (RMS, dBFS), level with the music at its default volume, and far from full scale, so several
 # effects over the music still leave the mix headroom. The footstep repeats under everything, so it sits lower.
-EFFECT_LOUDNESS = -18.0
-FOOTSTEP_LOUDNESS = -30.0
+EFFECT_LOUDNESS = -20.0
+FOOTSTEP_LOUDNESS = -32.0
 EFFECT_PEAK = 0.5
 LOUDNESS_WINDOW = 0.05
 
