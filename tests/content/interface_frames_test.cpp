@@ -40,7 +40,7 @@ TEST(InterfaceFrames, ButtonsAndPanelsAreNineSliceFramesAtWholePixelScales) {
     const char* file;
     std::vector<std::string> panels;  // framed backgrounds that are not buttons
   } files[] = {
-      {"prefabs/LevelFrame.json", {"HealthPanel", "HeartsPanel", "Box", "NotEnoughPanel"}},
+      {"prefabs/LevelFrame.json", {"HealthPanel", "HeartsPanel", "Box", "NotEnoughPanel", "NotEnoughDiamondsPanel"}},
       {"scenes/Start.json", {}},
   };
   int framed = 0;
