@@ -68,7 +68,8 @@ TEST(LevelMix, ARecordedRunHasNoFullScaleSampleAndEffectsSitNearTheMusic) {
   for (float s : full.clip->samples()) atFullScale += std::fabs(s) * 32768.0f >= 32767.0f;
   EXPECT_EQ(atFullScale, 0);
 
-  // Both runs are the same frames, so where the effects run is silent the full run holds only music.
+  // Both runs are the same frames, so where the effects run is silent the full run holds only music (or nothing,
+  // once a death's panel has stopped the music).
   const std::vector<double> mix = windowLevels(*full.clip), fx = windowLevels(*effects.clip);
   ASSERT_EQ(mix.size(), fx.size());
   std::vector<double> music;
@@ -76,13 +77,13 @@ TEST(LevelMix, ARecordedRunHasNoFullScaleSampleAndEffectsSitNearTheMusic) {
   int effectWindows = 0;
   for (size_t i = 0; i < mix.size(); ++i) {
     if (fx[i] < -60) {
-      music.push_back(mix[i]);
+      if (mix[i] > -60) music.push_back(mix[i]);
     } else {
       loudestEffect = std::max(loudestEffect, fx[i]);
       ++effectWindows;
     }
   }
-  ASSERT_GT(music.size(), mix.size() / 4) << "the run is too busy to hear the music alone";
+  ASSERT_GT(music.size(), mix.size() / 8) << "the run is too busy to hear the music alone";
   ASSERT_GT(effectWindows, 20) << "the run made hardly any sound";
   std::sort(music.begin(), music.end());
   const double musicLevel = music[music.size() / 2];
