@@ -41,7 +41,7 @@ TEST(InterfaceFrames, ButtonsAndPanelsAreNineSliceFramesAtWholePixelScales) {
     std::vector<std::string> panels;  // framed backgrounds that are not buttons
   } files[] = {
       {"prefabs/LevelFrame.json", {"HealthPanel", "HeartsPanel", "Box", "NotEnoughPanel", "NotEnoughDiamondsPanel"}},
-      {"scenes/Start.json", {}},
+      {"scenes/Start.json", {"NotEnoughHeartsPanel"}},
   };
   int framed = 0;
   for (const auto& f : files) {
