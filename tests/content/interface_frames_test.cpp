@@ -40,7 +40,9 @@ TEST(InterfaceFrames, ButtonsAndPanelsAreNineSliceFramesAtWholePixelScales) {
     const char* file;
     std::vector<std::string> panels;  // framed backgrounds that are not buttons
   } files[] = {
-      {"prefabs/LevelFrame.json", {"HealthPanel", "HeartsPanel", "Box", "NotEnoughPanel", "NotEnoughDiamondsPanel"}},
+      {"prefabs/LevelFrame.json",
+       {"HealthPanel", "HeartsPanel", "CoinsPanel", "DiamondsPanel", "ScoreArea", "Box", "NotEnoughPanel",
+        "NotEnoughDiamondsPanel"}},
       {"scenes/Start.json", {"NotEnoughHeartsPanel"}},
   };
   int framed = 0;
