@@ -642,10 +642,16 @@ TEST_F(PreferencesTest, BeforeADamagedDatabaseGoesAsideEveryValueThatStillReadsI
                                            "ORDER BY pageno", -1, &stmt, nullptr), SQLITE_OK);
          while (sqlite3_step(stmt) == SQLITE_ROW) leaves.push_back(sqlite3_column_int(stmt, 0));
          sqlite3_finalize(stmt);
+         int pageSize = 0;
+         ASSERT_EQ(sqlite3_prepare_v2(raw, "PRAGMA page_size", -1, &stmt, nullptr), SQLITE_OK);
+         if (sqlite3_step(stmt) == SQLITE_ROW) pageSize = sqlite3_column_int(stmt, 0);
+         sqlite3_finalize(stmt);
          sqlite3_close(raw);
          ASSERT_GE(leaves.size(), 4u);
+         ASSERT_GT(pageSize, 0);
          std::string bytes = readFile(p);
-         bytes[static_cast<std::size_t>(leaves[leaves.size() / 2] - 1) * 4096] = 0x07;  // no such page kind
+         bytes[static_cast<std::size_t>(leaves[leaves.size() / 2] - 1) * static_cast<std::size_t>(pageSize)] =
+             0x07;  // no such page kind
          writeFile(p, bytes);
        },
        false},
