@@ -1028,6 +1028,53 @@ def make_ui_frames():
     sheet.save(os.path.join(out, "touch_buttons.png"))
 
 
+CHEST_TIERS = [  # bronze, silver, gold, platinum, diamond: body ramp dark to light
+    ("bronze", [(92, 52, 30, 255), (150, 90, 48, 255), (198, 130, 72, 255), (232, 176, 116, 255)]),
+    ("silver", [(88, 94, 112, 255), (146, 154, 172, 255), (198, 204, 218, 255), (240, 244, 250, 255)]),
+    ("gold", GOLD),
+    ("platinum", [(70, 110, 120, 255), (120, 176, 184, 255), (176, 226, 226, 255), (236, 255, 252, 255)]),
+    ("diamond", ICE),
+]
+
+
+def make_end_panel_art():
+    """The end panel's five lootbox chests and the video mark on the coins-x2 button."""
+    out = os.path.join(SPRITES, "ui")
+
+    def chest(ramp):
+        c = Canvas(32, 32)
+        c.rect(4, 12, 24, 16, WOOD[1])       # the box
+        c.rect(4, 6, 24, 7, WOOD[2])         # the lid
+        c.hline(5, 26, 6, WOOD[3])
+        for x in (4, 27):                    # metal corners in the tier's colour
+            c.vline(x, 6, 27, ramp[1])
+        c.rect(4, 12, 24, 2, ramp[1])        # the band under the lid
+        c.hline(4, 27, 12, ramp[2])
+        c.hline(4, 27, 26, ramp[0])
+        c.rect(13, 10, 6, 8, ramp[2])        # the lock plate
+        c.rect(14, 11, 4, 2, ramp[3])
+        c.rect(15, 14, 2, 3, OUT)            # the key hole
+        for y in range(16, 27, 3):
+            c.hline(6, 11, y, WOOD[0])       # planks
+            c.hline(20, 25, y, WOOD[0])
+        return c.outlined(OUT)
+
+    def video_mark():
+        c = Canvas(32, 32)
+        c.rect(3, 8, 22, 16, RED[1])
+        c.hline(4, 23, 8, RED[2])
+        for i in range(8):                   # the play triangle
+            c.vline(11 + i, 12 + i // 2, 19 - i // 2, WHITE)
+        c.rect(25, 12, 4, 8, RED[0])         # the camera's lens box
+        return c.outlined(OUT)
+
+    sheet = Sheet(32, 32, 3)
+    for name, ramp in CHEST_TIERS:
+        sheet.add("chest_" + name, chest(ramp))
+    sheet.add("video", video_mark())
+    sheet.save(os.path.join(out, "end_panel.png"))
+
+
 def main():
     make_terrain()
     make_backgrounds()
@@ -1038,6 +1085,7 @@ def main():
     make_enemies()
     make_counter_icons()
     make_ui_frames()
+    make_end_panel_art()
 
 
 if __name__ == "__main__":

@@ -279,6 +279,28 @@ def fx_score_tick():
 EFFECTS["score_tick"] = fx_score_tick
 
 
+def fx_confetti():
+    """A papery burst: the trophy's confetti popping."""
+    noise = Noise(7, smooth=0.3)
+    s = [noise() * envelope(i / RATE, 0.35, attack=0.004) * 0.55 for i in range(int(0.35 * RATE))]
+    add(s, tone(0.06, slide(300, 1400, 0.05), triangle, vol=0.5, release=0.03))
+    return lowpass(s, 0.7)
+
+
+EFFECTS["confetti"] = fx_confetti
+
+
+def fx_coins_x2():
+    """A run of coin chimes up the scale: the attempt's coins doubled."""
+    s = tone(0.01, note_hz(84), triangle, vol=0.0)
+    for k, n in enumerate((84, 88, 91, 96)):
+        add(s, tone(0.16, note_hz(n), square, 0.25, 0.35, attack=0.002, release=0.1), at=0.07 * k)
+    return lowpass(s, 0.6)
+
+
+EFFECTS["coins_x2"] = fx_coins_x2
+
+
 # -------------------------------------------------------------------------------------------------- music
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]

@@ -7,6 +7,7 @@
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/hazards/EnemyReport.hpp"
 #include "game/play/CounterReport.hpp"
+#include "game/play/EndManager.hpp"
 #include "game/play/LevelManager.hpp"
 #include "game/play/LevelProgress.hpp"
 #include "game/play/LoseManager.hpp"
@@ -32,6 +33,7 @@ nlohmann::json levelSection() {
   out["hearts"] = PlayerPrefsHandler::Instance().GetHearts();
   out["counters"] = countersReport(w);
   out["enemies"] = enemiesReport(w);
+  if (const EndManager* end = w.findObjectOfType<EndManager>(true)) out["end"] = end->report();
   if (const LoseManager* lose = w.findObjectOfType<LoseManager>(true)) out["lose"] = lose->report();
   // The share of the way to the end line, as the HUD bar shows it.
   out["progress"] = progress ? nlohmann::json(progress->CalculateProgress()) : nlohmann::json(nullptr);
