@@ -42,7 +42,7 @@ TEST(InterfaceFrames, ButtonsAndPanelsAreNineSliceFramesAtWholePixelScales) {
   } files[] = {
       {"prefabs/LevelFrame.json",
        {"HealthPanel", "HeartsPanel", "CoinsPanel", "DiamondsPanel", "ScoreArea", "Box", "NotEnoughPanel",
-        "NotEnoughDiamondsPanel"}},
+        "NotEnoughDiamondsPanel", "LootboxPanel", "AllStarsNotice"}},
       {"scenes/Start.json", {"NotEnoughHeartsPanel"}},
   };
   int framed = 0;
