@@ -214,7 +214,9 @@ TEST_F(LevelEnd, CoinsX2ForAVideo) {
     // At most once: a second press after the grant adds nothing.
     x2->click();
     frames(2);
-    if (!c.buttonAfter) EXPECT_EQ(saved().GetCoins(), c.savedCoins);
+    if (!c.buttonAfter) {
+      EXPECT_EQ(saved().GetCoins(), c.savedCoins);
+    }
   }
 }
 
