@@ -29,6 +29,8 @@ CameraView CameraView::of(const Camera& camera, int width, int height) {
   v.camera = &camera;
   v.width = width;
   v.height = height;
+  v.shownWidth = width;
+  v.shownHeight = height;
   v.ppu = camera.pixelsPerUnit(height);
   v.eye = camera.transform().position().xy();
   const Vec2 half{width * 0.5f / v.ppu, height * 0.5f / v.ppu};
@@ -70,6 +72,45 @@ void RenderSystem::sortItems(std::vector<DrawItem>& items) {
 }
 
 namespace {
+// Where the sorted pass may start: the last piece from which on the pieces above cover every shown pixel with
+// no see-through pixel (pieces that span the shown height, joined side by side). 0 when nothing covers it all.
+size_t firstVisible(const std::vector<DrawItem>& items, const CameraView& view) {
+  struct Span {
+    int a, b;
+  };
+  constexpr int kSpans = 8;
+  Span spans[kSpans];
+  int n = 0;
+  for (size_t i = items.size(); i-- > 0;) {
+    const DrawItem& d = items[i];
+    int x0, y0, x1, y1;
+    if (!d.renderer || !d.renderer->covers(view, d.part, x0, y0, x1, y1)) continue;
+    if (y0 > 0 || y1 < view.shownHeight) continue;
+    Span s{std::max(x0, 0), std::min(x1, view.shownWidth)};
+    if (s.a >= s.b) continue;
+    // Merge with every span it touches; the list stays sorted and apart.
+    int out = 0;
+    Span merged[kSpans + 1];
+    bool placed = false;
+    for (int k = 0; k < n; ++k) {
+      if (spans[k].b < s.a) merged[out++] = spans[k];
+      else if (spans[k].a > s.b) {
+        if (!placed) merged[out++] = s, placed = true;
+        merged[out++] = spans[k];
+      } else {
+        s.a = std::min(s.a, spans[k].a);
+        s.b = std::max(s.b, spans[k].b);
+      }
+    }
+    if (!placed) merged[out++] = s;
+    if (out > kSpans) continue;  // too ragged to follow; the pieces are simply drawn
+    n = out;
+    std::copy(merged, merged + n, spans);
+    if (n == 1 && spans[0].a <= 0 && spans[0].b >= view.shownWidth) return i;
+  }
+  return 0;
+}
+
 void drawShape(Graphics& g, const CameraView& view, DebugShape& s) {
   const Vec3 scale = s.transform().lossyScale();
   const float sw = s.size.x * std::abs(scale.x) * view.ppu, sh = s.size.y * std::abs(scale.y) * view.ppu;
@@ -103,6 +144,8 @@ bool RenderSystem::worldCanvas(const Camera& camera, int screenWidth, int screen
   const Vec2 half{out.targetWidth * 0.5f / ppu, out.targetHeight * 0.5f / ppu};
   v.min = v.eye - half;
   v.max = v.eye + half;
+  v.shownWidth = std::min(out.targetWidth, static_cast<int>(std::ceil(left - leftTexel + viewW)));
+  v.shownHeight = std::min(out.targetHeight, static_cast<int>(std::ceil(topTexel - top + viewH)));
   out.dstX = static_cast<int>(std::lround(-(left - leftTexel) * scale));
   out.dstY = static_cast<int>(std::lround(-(topTexel - top) * scale));
   out.dstW = static_cast<int>(std::lround(out.targetWidth * scale));
@@ -136,7 +179,8 @@ void RenderSystem::render() {
       items_.push_back(d);
     }
     sortItems(items_);
-    for (const DrawItem& d : items_) {
+    for (size_t i = firstVisible(items_, view); i < items_.size(); ++i) {
+      const DrawItem& d = items_[i];
       if (d.renderer) d.renderer->draw(*g, view, d.part);
       else if (auto* s = dynamic_cast<DebugShape*>(d.other)) drawShape(*g, view, *s);
     }

@@ -19,7 +19,8 @@ class Renderer2D;
 // What the main camera sees this frame, in the numbers drawers need.
 struct CameraView {
   const Camera* camera = nullptr;
-  int width = 0, height = 0;  // screen pixels
+  int width = 0, height = 0;  // screen pixels (the world target's texels when drawing into it)
+  int shownWidth = 0, shownHeight = 0;  // the part of that which reaches the screen, from the top-left
   float ppu = 1;              // screen pixels per world unit
   Vec2 eye;                   // camera position in the world
   Vec2 min, max;              // the visible world rectangle
@@ -51,6 +52,11 @@ class Renderer2D : public Component {
   virtual void collectDraws(std::vector<DrawItem>& out);
   // Draws one piece collected above.
   virtual void draw(Graphics& g, const CameraView& view, int part) = 0;
+  // The whole pixels of the view this piece fills with no see-through pixel ([x0, x1) × [y0, y1)); what lies
+  // wholly under such pieces is not drawn. The default: nothing is covered.
+  virtual bool covers(const CameraView&, int /*part*/, int& /*x0*/, int& /*y0*/, int& /*x1*/, int& /*y1*/) const {
+    return false;
+  }
 
  protected:
   // A piece with this renderer's depth and creation rank.

@@ -57,6 +57,16 @@ Color Texture::pixel(int x, int y) const {
   return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
 }
 
+bool Texture::opaque(int x, int y, int w, int h) const {
+  if (!surface_ || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return false;
+  for (int row = y; row < y + h; ++row) {
+    const Uint8* p = static_cast<const Uint8*>(surface_->pixels) + row * surface_->pitch + x * 4;
+    for (int i = 0; i < w; ++i)
+      if (p[i * 4 + 3] != 255) return false;  // RGBA32: alpha is the fourth byte
+  }
+  return true;
+}
+
 std::shared_ptr<Texture> Texture::load(const std::string& contentPath) {
   std::lock_guard lock(gMutex);
   if (auto it = textureCache().find(contentPath); it != textureCache().end())
@@ -145,6 +155,7 @@ std::shared_ptr<const SpriteAtlas> SpriteAtlas::load(const std::string& contentP
       if (s->w <= 0 || s->h <= 0 || s->x < 0 || s->y < 0 || s->x + s->w > texture->width() ||
           s->y + s->h > texture->height())
         return fail(at, "the frame lies outside the sheet");
+      s->opaque = texture->opaque(s->x, s->y, s->w, s->h);
       atlas->frames_[name] = s;
     }
   }
@@ -194,6 +205,7 @@ SpriteRef loadSprite(const std::string& name, std::string* error) {
   s->texture = texture;
   s->w = texture->width();
   s->h = texture->height();
+  s->opaque = texture->opaque(0, 0, s->w, s->h);
   return s;
 }
 
@@ -208,28 +220,57 @@ void FieldCodec<SpriteRef>::read(const json& j, SpriteRef& v, FieldContext& c) {
   if (!v) c.fail("sprite '" + j.get<std::string>() + "': " + error);
 }
 
+namespace {
+// The drawn rectangle (before any turn) and the pivot inside it, in screen pixels.
+struct SpriteQuad {
+  float x, y, w, h, px, py;
+  bool flipX, flipY;
+};
+SpriteQuad quadOf(const Sprite& sprite, const SpriteDraw& how) {
+  SpriteQuad q;
+  const float sx = how.pixelScale * std::fabs(how.scale.x), sy = how.pixelScale * std::fabs(how.scale.y);
+  q.w = sprite.w * sx;
+  q.h = sprite.h * sy;
+  q.flipX = how.flipX != (how.scale.x < 0);
+  q.flipY = how.flipY != (how.scale.y < 0);
+  // The pivot measured from the drawn rectangle's top-left.
+  q.px = (q.flipX ? 1 - sprite.pivot.x : sprite.pivot.x) * q.w;
+  q.py = (q.flipY ? sprite.pivot.y : 1 - sprite.pivot.y) * q.h;
+  q.x = how.screen.x - q.px;
+  q.y = how.screen.y - q.py;
+  // Unturned pixel art lands on whole pixels so its texels stay square.
+  if (how.angle == 0) {
+    q.x = std::round(q.x);
+    q.y = std::round(q.y);
+  }
+  return q;
+}
+}  // namespace
+
+bool spriteCover(const Sprite& sprite, const SpriteDraw& how, int& x0, int& y0, int& x1, int& y1) {
+  if (!sprite.opaque || how.tint.a8() != 255 || how.angle != 0) return false;
+  const SpriteQuad q = quadOf(sprite, how);
+  x0 = static_cast<int>(std::ceil(q.x));
+  y0 = static_cast<int>(std::ceil(q.y));
+  x1 = static_cast<int>(std::floor(q.x + q.w));
+  y1 = static_cast<int>(std::floor(q.y + q.h));
+  return x1 > x0 && y1 > y0;
+}
+
 void drawSprite(Graphics& g, const Sprite& sprite, const SpriteDraw& how) {
   if (!sprite.texture) return;
   SDL_Texture* tex = sprite.texture->forRenderer(g.renderer());
   if (!tex) return;
-  const float sx = how.pixelScale * std::fabs(how.scale.x), sy = how.pixelScale * std::fabs(how.scale.y);
-  const float w = sprite.w * sx, h = sprite.h * sy;
-  bool flipX = how.flipX != (how.scale.x < 0);
-  bool flipY = how.flipY != (how.scale.y < 0);
-  // The pivot measured from the drawn rectangle's top-left.
-  const float px = (flipX ? 1 - sprite.pivot.x : sprite.pivot.x) * w;
-  const float py = (flipY ? sprite.pivot.y : 1 - sprite.pivot.y) * h;
+  const SpriteQuad q = quadOf(sprite, how);
   SDL_Rect src{sprite.x, sprite.y, sprite.w, sprite.h};
-  SDL_FRect dst{how.screen.x - px, how.screen.y - py, w, h};
-  // Unturned pixel art lands on whole pixels so its texels stay square.
-  if (how.angle == 0) {
-    dst.x = std::round(dst.x);
-    dst.y = std::round(dst.y);
-  }
-  SDL_FPoint center{px, py};
+  SDL_FRect dst{q.x, q.y, q.w, q.h};
+  SDL_FPoint center{q.px, q.py};
   SDL_SetTextureColorMod(tex, how.tint.r8(), how.tint.g8(), how.tint.b8());
   SDL_SetTextureAlphaMod(tex, how.tint.a8());
-  const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  // An opaque sprite that stays square is copied; blending it would change nothing but the cost.
+  const bool copy = sprite.opaque && how.tint.a8() == 255 && how.angle == 0;
+  SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  const int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
   if (how.angle == 0 && flip == 0) SDL_RenderCopyF(g.renderer(), tex, &src, &dst);
   else SDL_RenderCopyExF(g.renderer(), tex, &src, &dst, -how.angle, &center, static_cast<SDL_RendererFlip>(flip));
   g.countDraw();

@@ -33,6 +33,8 @@ class Texture {
   SDL_Texture* forRenderer(SDL_Renderer* r);
   // The RGBA of one pixel of the image (tests, tools).
   Color pixel(int x, int y) const;
+  // True when every pixel of this rectangle is fully opaque (drawn without blending).
+  bool opaque(int x, int y, int w, int h) const;
 
   // The image at this content path, cached; null (logged) when it cannot be read.
   static std::shared_ptr<Texture> load(const std::string& contentPath);
@@ -53,6 +55,7 @@ struct Sprite {
   int x = 0, y = 0, w = 0, h = 0;  // pixels in the sheet, origin top-left
   Vec2 pivot{0.5f, 0.5f};          // 0..1 from the frame's bottom-left
   float pixelsPerUnit = 16;
+  bool opaque = false;             // no pixel lets anything through: drawn without blending
   // Size in world units.
   Vec2 size() const { return {w / pixelsPerUnit, h / pixelsPerUnit}; }
 };
@@ -100,5 +103,8 @@ struct SpriteDraw {
 };
 // Draws a sprite with nearest-neighbour sampling.
 void drawSprite(Graphics& g, const Sprite& sprite, const SpriteDraw& how);
+// The whole pixels an unturned opaque sprite fills when drawn so ([x0, x1) × [y0, y1)); false when it lets
+// anything through (transparent pixels, a faded tint, a turn).
+bool spriteCover(const Sprite& sprite, const SpriteDraw& how, int& x0, int& y0, int& x1, int& y1);
 
 }  // namespace leap

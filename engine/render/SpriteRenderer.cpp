@@ -48,6 +48,10 @@ void SpriteRenderer::worldBounds(Vec2& lo, Vec2& hi) const {
   hi = p + Vec2{r, r};
 }
 
+bool SpriteRenderer::covers(const CameraView& view, int, int& x0, int& y0, int& x1, int& y1) const {
+  return sprite && spriteCover(*sprite, placement(view), x0, y0, x1, y1);
+}
+
 void SpriteRenderer::draw(Graphics& g, const CameraView& view, int) {
   if (!sprite || color.a <= 0) return;
   Vec2 lo, hi;

@@ -19,6 +19,7 @@ class SpriteRenderer : public Renderer2D {
   void worldBounds(Vec2& lo, Vec2& hi) const;
   // Draws the sprite when it has one, is not fully faded and touches the view.
   void draw(Graphics& g, const CameraView& view, int part) override;
+  bool covers(const CameraView& view, int part, int& x0, int& y0, int& x1, int& y1) const override;
 };
 
 }  // namespace leap

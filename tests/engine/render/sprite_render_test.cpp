@@ -292,5 +292,49 @@ TEST(WorldCanvas, TargetSizeAndStretchFollowTheCamera) {
   }
 }
 
+// What lies wholly under opaque sprites is not drawn: a sheet of one solid sprite, or of two side by side.
+TEST_F(SpriteRenderTest, PiecesUnderAnOpaqueCoverAreNotDrawn) {
+  struct Case {
+    const char* what;
+    int covers;            // opaque sprites above the back one, side by side across the screen
+    int coverOrder;        // their order in layer (the back sprite has 0)
+    float alpha, angle;
+    uint64_t draws;
+  } cases[] = {
+      {"one sprite over the whole view", 1, 1, 1, 0, 1},
+      {"two halves side by side", 2, 1, 1, 0, 2},
+      {"a faded cover lets the back through", 1, 1, 0.5f, 0, 2},
+      {"a turned cover has see-through corners", 1, 1, 1, 10, 2},
+      {"a cover under the back sprite", 1, -1, 1, 0, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    world.system<RenderSystem>();
+    GameObject* cam = world.createObject("Camera");
+    cam->transform().setPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->backgroundColor = Color::black();
+    GameObject* back = world.createObject("Back");
+    back->AddComponent<SpriteRenderer>()->sprite = loadSprite("sprites/quad.json#q");
+    // quad's 4 px at 4 a unit is one unit, 16 px on this screen; 24 units wide by 12 tall covers 320×180.
+    const float width = 24.0f / c.covers;
+    for (int i = 0; i < c.covers; ++i) {
+      GameObject* o = world.createObject("Cover");
+      o->transform().setPosition({-12 + width * (i + 0.5f), 0, 0});
+      o->transform().setLocalScale({width, 12, 1});
+      o->transform().setEulerAngles({0, 0, c.angle});
+      auto* r = o->AddComponent<SpriteRenderer>();
+      r->sprite = loadSprite("sprites/quad.json#q");
+      r->orderInLayer = c.coverOrder;
+      r->color.a = c.alpha;
+    }
+    world.frame(1.0f / 60);
+    EXPECT_EQ(g->drawCount(), c.draws);
+    // The cover's own picture is what shows: its bottom-right quadrant under the screen's centre.
+    if (c.covers == 1 && c.alpha == 1 && c.angle == 0 && c.coverOrder > 0)
+      EXPECT_TRUE(same(g->readPixel(160, 90), kYellow));
+  }
+}
+
 }  // namespace
 }  // namespace leap
