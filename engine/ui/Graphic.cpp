@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Log.hpp"
 #include "engine/render/Graphics.hpp"
 
 namespace leap {
@@ -25,6 +26,14 @@ Vec2 squareEdgePoint(float angle) {
   const float c = std::cos(angle), s = std::sin(angle);
   const float m = std::max(std::fabs(c), std::fabs(s));
   return {0.5f + 0.5f * c / m, 0.5f + 0.5f * s / m};
+}
+
+// Once per run: a failing draw would otherwise fill the log every frame.
+void logUiDrawError() {
+  static bool logged = false;
+  if (logged) return;
+  logged = true;
+  logError("a UI image cannot be drawn: ", SDL_GetError());
 }
 
 float cross(Vec2 a, Vec2 b, Vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
@@ -112,20 +121,40 @@ void Image::draw(Graphics& g, const UiFrame& f, float groupAlpha) {
   }
   if (tex) {
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureColorMod(tex, sc.r, sc.g, sc.b);  // rectangle copies take the tint from the texture
+    SDL_SetTextureAlphaMod(tex, sc.a);
   }
   // Unit-square point → screen, and → texture coordinates.
   auto at = [&](Vec2 n) { return f.toScreen({lerp(rmin.x, rmax.x, n.x), lerp(rmin.y, rmax.y, n.y)}); };
   auto uv = [&](Vec2 n) { return Vec2{lerp(u0, u1, n.x), lerp(v1, v0, n.y)}; };
   std::vector<SDL_Vertex> verts;
+  const int texW = sprite && sprite->texture ? sprite->texture->width() : 0;
+  const int texH = sprite && sprite->texture ? sprite->texture->height() : 0;
+  // UI boxes never turn, so each quad is a rectangle fill or a rectangle copy: far cheaper than triangles on the
+  // software renderer.
   auto quad = [&](Vec2 sMin, Vec2 sMax, Vec2 tMin, Vec2 tMax) {  // local-space box and unit-square uv box
-    const Vec2 a = f.toScreen(sMin), b = f.toScreen(sMax);
-    const Vec2 ta = uv(tMin), tb = uv(tMax);
-    const SDL_Vertex q[6] = {vertex({a.x, a.y}, sc, {ta.x, ta.y}), vertex({b.x, a.y}, sc, {tb.x, ta.y}),
-                             vertex({b.x, b.y}, sc, {tb.x, tb.y}), vertex({a.x, a.y}, sc, {ta.x, ta.y}),
-                             vertex({b.x, b.y}, sc, {tb.x, tb.y}), vertex({a.x, b.y}, sc, {ta.x, tb.y})};
-    verts.insert(verts.end(), q, q + 6);
+    Vec2 a = f.toScreen(sMin), b = f.toScreen(sMax);
+    Vec2 ta = uv(tMin), tb = uv(tMax);
+    if (a.x > b.x) std::swap(a.x, b.x), std::swap(ta.x, tb.x);
+    if (a.y > b.y) std::swap(a.y, b.y), std::swap(ta.y, tb.y);
+    const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
+    if (!(dst.w > 0 && dst.h > 0)) return;
+    if (!tex) {
+      SDL_SetRenderDrawColor(r, sc.r, sc.g, sc.b, sc.a);
+      if (SDL_RenderFillRectF(r, &dst) != 0) logUiDrawError();
+      return;
+    }
+    int flip = SDL_FLIP_NONE;
+    if (ta.x > tb.x) std::swap(ta.x, tb.x), flip |= SDL_FLIP_HORIZONTAL;
+    if (ta.y > tb.y) std::swap(ta.y, tb.y), flip |= SDL_FLIP_VERTICAL;
+    const int sx = static_cast<int>(std::lround(ta.x * texW)), sy = static_cast<int>(std::lround(ta.y * texH));
+    const SDL_Rect src{sx, sy, static_cast<int>(std::lround(tb.x * texW)) - sx,
+                       static_cast<int>(std::lround(tb.y * texH)) - sy};
+    if (src.w <= 0 || src.h <= 0) return;
+    const int rc = flip == SDL_FLIP_NONE
+                       ? SDL_RenderCopyF(r, tex, &src, &dst)
+                       : SDL_RenderCopyExF(r, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (rc != 0) logUiDrawError();
   };
   if (type == Type::Filled) {
     if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
@@ -134,6 +163,11 @@ void Image::draw(Graphics& g, const UiFrame& f, float groupAlpha) {
         quad({lerp(rmin.x, rmax.x, mn.x), lerp(rmin.y, rmax.y, mn.y)},
              {lerp(rmin.x, rmax.x, mx.x), lerp(rmin.y, rmax.y, mx.y)}, mn, mx);
     } else {
+      // Triangles carry the tint in their vertices.
+      if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+      }
       for (Vec2 p : radialFillTriangles(fillAmount, fillOrigin, fillClockwise)) {
         const Vec2 s = at(p), t = uv(p);
         verts.push_back(vertex(s, sc, t));
@@ -154,7 +188,8 @@ void Image::draw(Graphics& g, const UiFrame& f, float groupAlpha) {
   } else {
     quad(rmin, rmax, {0, 0}, {1, 1});
   }
-  if (!verts.empty()) SDL_RenderGeometry(r, tex, verts.data(), static_cast<int>(verts.size()), nullptr, 0);
+  if (!verts.empty() && SDL_RenderGeometry(r, tex, verts.data(), static_cast<int>(verts.size()), nullptr, 0) != 0)
+    logUiDrawError();
 }
 
 LEAP_REGISTER(Image) {

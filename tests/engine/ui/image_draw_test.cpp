@@ -1,0 +1,107 @@
+// UI images on the software renderer: plain boxes, sprites, mirrors, tints, nine slices and linear fills land on
+// the pixels they should.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+
+#include "engine/core/World.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/UiSystem.hpp"
+#include "tests/engine/render/RenderTestSupport.hpp"
+
+namespace leap {
+namespace {
+
+const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kGreen{0, 1, 0, 1}, kYellow{1, 1, 0, 1};
+
+bool near(Color a, Color b) {
+  auto close = [](uint8_t x, uint8_t y) { return std::abs(int(x) - int(y)) <= 3; };
+  return close(a.r8(), b.r8()) && close(a.g8(), b.g8()) && close(a.b8(), b.b8());
+}
+
+struct Probe {
+  int x, y;
+  Color expected;
+};
+
+TEST(ImageDraw, BoxesSpritesMirrorsTintsSlicesAndFills) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "sprites");
+  // A 4×4 sheet of 2×2 quadrants: red, blue over green, yellow.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(s);
+  const std::pair<SDL_Rect, Color> quads[] = {
+      {{0, 0, 2, 2}, kRed}, {{2, 0, 2, 2}, kBlue}, {{0, 2, 2, 2}, kGreen}, {{2, 2, 2, 2}, kYellow}};
+  for (auto& [r, c] : quads) SDL_FillRect(s, &r, SDL_MapRGBA(s->format, c.r8(), c.g8(), c.b8(), 255));
+  ASSERT_EQ(IMG_SavePNG(s, (dir / "sprites/quad.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  std::ofstream(dir / "sprites/quad.json")
+      << R"({"image": "quad.png", "frames": {"q": {"x": 0, "y": 0, "w": 4, "h": 4}}})";
+  test::ContentDirScope content(dir.str());
+  std::unique_ptr<Graphics> g(Graphics::createOffscreen(480, 270));  // a quarter of the canvas's 1920×1080
+  ASSERT_TRUE(g);
+  Graphics::setCurrent(g.get());
+
+  // A 400×400 box in the middle of the canvas: 100×100 pixels round (240, 135).
+  struct Case {
+    const char* what;
+    bool withSprite;
+    Color color;
+    float scaleX;
+    Image::Type type;
+    float fill;
+    std::vector<Probe> probes;
+  };
+  const Color back{0.05f, 0.05f, 0.08f, 1};
+  const Case cases[] = {
+      {"a plain box", false, {0, 1, 1, 1}, 1, Image::Type::Simple, 1,
+       {{191, 86, {0, 1, 1, 1}}, {288, 183, {0, 1, 1, 1}}, {189, 135, back}, {291, 135, back}}},
+      {"a sprite", true, {1, 1, 1, 1}, 1, Image::Type::Simple, 1,
+       {{200, 95, kRed}, {280, 95, kBlue}, {200, 175, kGreen}, {280, 175, kYellow}, {240, 80, back}}},
+      {"mirrored by its scale", true, {1, 1, 1, 1}, -1, Image::Type::Simple, 1,
+       {{200, 95, kBlue}, {280, 95, kRed}, {200, 175, kYellow}}},
+      {"tinted and half faded", true, {0, 1, 1, 0.5f}, 1, Image::Type::Simple, 1,
+       {{280, 175, {0.025f, 0.525f, 0.04f, 1}}, {200, 175, {0.025f, 0.525f, 0.04f, 1}}}},
+      {"nine slices keep their corners", true, {1, 1, 1, 1}, 1, Image::Type::Sliced, 1,
+       // One-pixel borders at 40 canvas units a pixel: 10-pixel corners, the middle stretched.
+       {{192, 87, kRed}, {287, 87, kBlue}, {192, 182, kGreen}, {287, 182, kYellow}, {230, 125, kRed},
+        {250, 145, kYellow}}},
+      {"filled halfway from the left", true, {1, 1, 1, 1}, 1, Image::Type::Filled, 0.5f,
+       {{200, 95, kRed}, {235, 175, kGreen}, {280, 95, back}, {250, 175, back}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w;
+    UiSystem::get().setScreenSize(1920, 1080);
+    GameObject* canvas = w.createObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+    GameObject* o = w.createObject("Box", &canvas->transform());
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->sizeDelta = {400, 400};
+    o->transform().setLocalScale({c.scaleX, 1, 1});
+    auto* img = o->AddComponent<Image>();
+    if (c.withSprite) img->sprite = loadSprite("sprites/quad.json#q");
+    img->color = c.color;
+    img->type = c.type;
+    img->border = {1, 1, 1, 1};
+    img->borderScale = 40;
+    img->fillMethod = Image::FillMethod::Horizontal;
+    img->fillAmount = c.fill;
+    w.frame(1.0f / 60);
+    for (const Probe& p : c.probes) {
+      const Color got = g->readPixel(p.x, p.y);
+      EXPECT_TRUE(near(got, p.expected)) << "at " << p.x << "," << p.y << ": " << int(got.r8()) << " "
+                                         << int(got.g8()) << " " << int(got.b8());
+    }
+  }
+  Graphics::setCurrent(nullptr);
+}
+
+}  // namespace
+}  // namespace leap
