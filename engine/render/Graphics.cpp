@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/core/Log.hpp"
 
 namespace leap {
@@ -11,7 +14,10 @@ Graphics* gCurrent = nullptr;
 }
 
 Graphics::Graphics(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* offscreen)
-    : renderer_(renderer), window_(window), offscreen_(offscreen) {}
+    : renderer_(renderer), window_(window), offscreen_(offscreen) {
+  SDL_RendererInfo info{};
+  softwareStretch_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 Graphics::~Graphics() {
   if (gCurrent == this) gCurrent = nullptr;
@@ -108,9 +114,55 @@ bool Graphics::beginWorldTarget(int width, int height) {
   return true;
 }
 
+namespace {
+// Nearest-neighbour stretch of a 32-bit picture into a surface of the same format, clipped to it; rows that
+// repeat the one above are copied whole.
+void stretchInto(const uint32_t* src, int srcW, int srcH, SDL_Surface* out, int dstX, int dstY, int dstW, int dstH,
+                 std::vector<int>& columns) {
+  const int outW = out->w, outH = out->h;
+  columns.resize(static_cast<size_t>(outW));
+  for (int x = 0; x < outW; ++x)
+    columns[static_cast<size_t>(x)] =
+        std::clamp(static_cast<int>((static_cast<int64_t>(x - dstX) * srcW) / dstW), 0, srcW - 1);
+  int lastRow = -1;
+  Uint8* base = static_cast<Uint8*>(out->pixels);
+  for (int y = 0; y < outH; ++y) {
+    const int row = std::clamp(static_cast<int>((static_cast<int64_t>(y - dstY) * srcH) / dstH), 0, srcH - 1);
+    auto* line = reinterpret_cast<uint32_t*>(base + static_cast<ptrdiff_t>(y) * out->pitch);
+    if (row == lastRow) {
+      std::memcpy(line, base + static_cast<ptrdiff_t>(y - 1) * out->pitch, static_cast<size_t>(outW) * 4);
+      continue;
+    }
+    const uint32_t* from = src + static_cast<size_t>(row) * static_cast<size_t>(srcW);
+    for (int x = 0; x < outW; ++x) line[x] = from[columns[static_cast<size_t>(x)]];
+    lastRow = row;
+  }
+}
+}  // namespace
+
 void Graphics::endWorldTarget(int dstX, int dstY, int dstW, int dstH) {
   if (!inTarget_) return;
   inTarget_ = false;
+  // The screen's pixels, when this process can write them itself (software drawing, 32-bit pixels).
+  SDL_Surface* screen = nullptr;
+  if (softwareStretch_) {
+    screen = offscreen_ ? offscreen_ : (window_ ? SDL_GetWindowSurface(window_) : nullptr);
+    if (screen && (screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen))) screen = nullptr;
+  }
+  if (screen && dstW > 0 && dstH > 0) {
+    targetPixels_.resize(static_cast<size_t>(targetW_) * static_cast<size_t>(targetH_));
+    const bool read = SDL_RenderReadPixels(renderer_, nullptr, screen->format->format, targetPixels_.data(),
+                                           targetW_ * 4) == 0;
+    if (SDL_SetRenderTarget(renderer_, nullptr) != 0) logError("cannot leave the world target: ", SDL_GetError());
+    if (read) {
+      SDL_RenderFlush(renderer_);
+      stretchInto(targetPixels_.data(), targetW_, targetH_, screen, dstX, dstY, dstW, dstH, stretchColumns_);
+      return;
+    }
+    logWarning("cannot read the world target (", SDL_GetError(), "): SDL stretches it");
+    softwareStretch_ = false;
+    SDL_SetRenderTarget(renderer_, worldTarget_);
+  }
   if (SDL_SetRenderTarget(renderer_, nullptr) != 0) logError("cannot leave the world target: ", SDL_GetError());
   const SDL_Rect dst{dstX, dstY, dstW, dstH};
   if (SDL_RenderCopy(renderer_, worldTarget_, nullptr, &dst) != 0)

@@ -2,6 +2,7 @@
 // The drawing surface: an SDL renderer on a window, or a software renderer on an offscreen surface (headless).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 
@@ -57,6 +58,10 @@ class Graphics {
   SDL_Surface* offscreen_;
   bool ownsOffscreen_ = false;
   SDL_Texture* worldTarget_ = nullptr;
+  // The software renderer's own stretch is slow; it is done here into the screen's pixels instead.
+  bool softwareStretch_ = false;
+  std::vector<uint32_t> targetPixels_;
+  std::vector<int> stretchColumns_;
   int targetW_ = 0, targetH_ = 0;
   bool inTarget_ = false;
   bool targetFailed_ = false;

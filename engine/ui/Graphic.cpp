@@ -141,7 +141,10 @@ void Image::draw(Graphics& g, const UiFrame& f, float groupAlpha) {
     if (!(dst.w > 0 && dst.h > 0)) return;
     if (!tex) {
       SDL_SetRenderDrawColor(r, sc.r, sc.g, sc.b, sc.a);
+      // A solid colour is a plain fill; blending it with full alpha would give the same pixels slower.
+      if (sc.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       if (SDL_RenderFillRectF(r, &dst) != 0) logUiDrawError();
+      if (sc.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
       return;
     }
     int flip = SDL_FLIP_NONE;
