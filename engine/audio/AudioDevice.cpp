@@ -121,7 +121,7 @@ bool AudioDevice::startCapture(const std::string& path) {
 }
 
 void AudioDevice::pump(double seconds) {
-  if (!capturing() || !(seconds > 0.0)) return;
+  if ((!capturing() && !frameDriven_) || !(seconds > 0.0)) return;
   pendingFrames_ += seconds * Mixer::kSampleRate;
   // Rounded, not floored, so the sum of many frame times lands on the nearest frame.
   int64_t total = int64_t(std::llround(pendingFrames_));
@@ -131,6 +131,10 @@ void AudioDevice::pump(double seconds) {
   while (total > 0) {
     const int n = int(std::min<int64_t>(total, kPumpBlock));
     mixer_.render(scratch_.data(), n);
+    if (!capturing()) {
+      total -= n;
+      continue;
+    }
     SoftLimiter::process(scratch_.data(), n * kChannels);
     for (int i = 0; i < n * kChannels; ++i) {
       const float s = std::clamp(scratch_[size_t(i)], -1.0f, 1.0f);

@@ -34,11 +34,16 @@ class AudioDevice {
   // logged) when the file cannot be created; a capture already running is finished first.
   bool startCapture(const std::string& path);
   // Renders `seconds` of audio into the capture, keeping the fraction of a frame for the next call, so frame
-  // times summing to N seconds give round(N * 48000) frames. Does nothing when not capturing.
+  // times summing to N seconds give round(N * 48000) frames. Driven from frames without a capture, the audio is
+  // rendered and dropped. Does nothing otherwise.
   void pump(double seconds);
   // Fixes the WAV header and closes the file. False (error logged) when the file could not be written.
   bool finishCapture();
   bool capturing() const { return capture_ != nullptr; }
+  // Headless runs: no SDL device (whose thread would only be waited for at exit); pump() advances the mixer by
+  // each frame's time instead, so sounds start, play and end exactly as the frames say.
+  void driveFromFrames() { frameDriven_ = true; }
+  bool frameDriven() const { return frameDriven_; }
   // Frames written to the running capture so far.
   int64_t capturedFrames() const { return capturedFrames_; }
 
@@ -53,6 +58,7 @@ class AudioDevice {
   std::FILE* capture_ = nullptr;
   std::string capturePath_;
   bool captureFailed_ = false;
+  bool frameDriven_ = false;
   int64_t capturedFrames_ = 0;
   double pendingFrames_ = 0.0;
   std::vector<float> scratch_;

@@ -16,7 +16,8 @@ ClipCache& clips() {
 [[maybe_unused]] const bool kAudioHooks = [] {
   App::addStartupHook([](World& w, const AppOptions& o) {
     AudioSystem& audio = w.system<AudioSystem>();
-    audio.openDevice();
+    if (o.headless) audio.device().driveFromFrames();
+    else audio.openDevice();
     if (!o.audioOut.empty()) audio.device().startCapture(o.audioOut);
   });
   App::addShutdownHook([](World& w) {
@@ -59,7 +60,7 @@ void AudioSystem::lateUpdate() {
 }
 
 void AudioSystem::endOfFrame() {
-  if (device_.capturing()) device_.pump(World::current().time().unscaledDeltaTime);
+  if (device_.capturing() || device_.frameDriven()) device_.pump(World::current().time().unscaledDeltaTime);
 }
 
 AudioSource::AudioSource(const AudioSource& o)

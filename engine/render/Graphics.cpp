@@ -7,20 +7,34 @@
 #include <cstring>
 
 #include "engine/core/Log.hpp"
+#include "engine/render/Sprite.hpp"
 
 namespace leap {
 namespace {
 Graphics* gCurrent = nullptr;
+uint64_t gLastGeneration = 0;
+std::vector<Graphics*>& live() {
+  static std::vector<Graphics*> l;
+  return l;
 }
+std::vector<void (*)(uint64_t)>& goneHooks() {
+  static std::vector<void (*)(uint64_t)> h;
+  return h;
+}
+}  // namespace
 
 Graphics::Graphics(SDL_Renderer* renderer, SDL_Window* window, SDL_Surface* offscreen)
-    : renderer_(renderer), window_(window), offscreen_(offscreen) {
+    : renderer_(renderer), window_(window), offscreen_(offscreen), generation_(++gLastGeneration) {
+  live().push_back(this);
   SDL_RendererInfo info{};
   softwareStretch_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 Graphics::~Graphics() {
   if (gCurrent == this) gCurrent = nullptr;
+  live().erase(std::remove(live().begin(), live().end(), this), live().end());
+  Texture::releaseGeneration(generation_);
+  for (auto hook : goneHooks()) hook(generation_);
   if (worldTarget_) SDL_DestroyTexture(worldTarget_);
   if (ownsOffscreen_) {
     SDL_DestroyRenderer(renderer_);
@@ -29,6 +43,18 @@ Graphics::~Graphics() {
 }
 
 Graphics* Graphics::current() { return gCurrent; }
+
+uint64_t Graphics::generationOf(SDL_Renderer* r) {
+  for (Graphics* g : live())
+    if (g->renderer_ == r) return g->generation_;
+  return 0;
+}
+
+void Graphics::addGoneHook(void (*hook)(uint64_t)) { goneHooks().push_back(hook); }
+
+void Graphics::drawFailed(const char* what) {
+  if (failedDraws_++ == 0) logError("drawing failed (", what, "): ", SDL_GetError(), "; later failures are only counted");
+}
 void Graphics::setCurrent(Graphics* g) { gCurrent = g; }
 
 Graphics* Graphics::createOffscreen(int width, int height) {

@@ -28,6 +28,16 @@ class Graphics {
   static Graphics* createOffscreen(int width, int height);
 
   SDL_Renderer* renderer() const { return renderer_; }
+  // A number no other graphics of this run has: caches key what they made for a renderer on it, since a new
+  // renderer may come at a freed one's address.
+  uint64_t generation() const { return generation_; }
+  // The generation of the live graphics drawing with this renderer; 0 when none does.
+  static uint64_t generationOf(SDL_Renderer* r);
+  // Runs as a graphics goes, before its renderer does, so caches free what they made with it.
+  static void addGoneHook(void (*hook)(uint64_t generation));
+  // A draw call SDL refused: logged once per graphics (the frame goes on), and counted.
+  void drawFailed(const char* what);
+  uint64_t failedDraws() const { return failedDraws_; }
   int width() const;
   int height() const;
 
@@ -66,6 +76,8 @@ class Graphics {
   bool inTarget_ = false;
   bool targetFailed_ = false;
   uint64_t draws_ = 0;
+  uint64_t generation_ = 0;
+  uint64_t failedDraws_ = 0;
 };
 
 }  // namespace leap

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 #include "engine/content/Paths.hpp"
 #include "engine/content/SceneFile.hpp"
@@ -29,16 +30,53 @@ std::string folderOf(const std::string& path) {
 }
 }  // namespace
 
+// Every image alive, so a graphics that goes can take its textures with it.
+// Never destroyed: images held by other statics are freed at exit after this would be.
+static std::set<Texture*>& liveTextures() {
+  static auto* t = new std::set<Texture*>;
+  return *t;
+}
+
 Texture::~Texture() {
+  {
+    std::lock_guard lock(gMutex);
+    liveTextures().erase(this);
+  }
+  // A graphics that went freed its textures then; one still held belongs to a live renderer.
   if (texture_) SDL_DestroyTexture(texture_);
   if (surface_) SDL_FreeSurface(surface_);
 }
 
+void Texture::releaseGeneration(uint64_t generation) {
+  std::lock_guard lock(gMutex);
+  for (Texture* t : liveTextures())
+    if (t->texture_ && t->generation_ == generation) {
+      SDL_DestroyTexture(t->texture_);
+      t->texture_ = nullptr;
+      t->generation_ = 0;
+    }
+}
+
+SDL_Texture* Texture::forGraphics(const Graphics& g) {
+  if (texture_ && generation_ == g.generation()) return texture_;
+  return make(g.renderer(), g.generation());
+}
+
 SDL_Texture* Texture::forRenderer(SDL_Renderer* r) {
-  if (texture_ && owner_ == r) return texture_;
+  const uint64_t generation = Graphics::generationOf(r);
+  if (generation == 0) {
+    logError("no graphics draws with this renderer; '", path_, "' has no texture for it");
+    return nullptr;
+  }
+  if (texture_ && generation_ == generation) return texture_;
+  return make(r, generation);
+}
+
+SDL_Texture* Texture::make(SDL_Renderer* r, uint64_t generation) {
+  // The old texture's graphics is alive (a gone one took its textures along), so it can be freed.
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = SDL_CreateTextureFromSurface(r, surface_);
-  owner_ = r;
+  generation_ = texture_ ? generation : 0;
   if (!texture_) logError("cannot make a texture of '", path_, "': ", SDL_GetError());
   else {
     SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
@@ -88,6 +126,7 @@ std::shared_ptr<Texture> Texture::load(const std::string& contentPath) {
     return nullptr;
   }
   auto t = std::make_shared<Texture>();
+  liveTextures().insert(t.get());
   t->path_ = contentPath;
   t->surface_ = rgba;
   t->width_ = rgba->w;
@@ -97,9 +136,13 @@ std::shared_ptr<Texture> Texture::load(const std::string& contentPath) {
 }
 
 void Texture::clearCache() {
-  std::lock_guard lock(gMutex);
-  textureCache().clear();
-  atlasCache().clear();
+  // Emptied outside the lock: the last holder of an image frees it, and that takes the lock.
+  std::map<std::string, std::shared_ptr<const SpriteAtlas>> atlases;
+  {
+    std::lock_guard lock(gMutex);
+    textureCache().clear();
+    atlases.swap(atlasCache());
+  }
 }
 
 SpriteRef SpriteAtlas::frame(const std::string& name) const {
@@ -178,7 +221,9 @@ std::shared_ptr<const SpriteAtlas> SpriteAtlas::load(const std::string& contentP
       atlas->clips_[name] = std::move(clip);
     }
   }
+  std::shared_ptr<const SpriteAtlas> replaced;  // freed after the lock, as its images take it
   std::lock_guard lock(gMutex);
+  replaced.swap(atlasCache()[contentPath]);
   atlasCache()[contentPath] = atlas;
   return atlas;
 }
@@ -259,7 +304,7 @@ bool spriteCover(const Sprite& sprite, const SpriteDraw& how, int& x0, int& y0, 
 
 void drawSprite(Graphics& g, const Sprite& sprite, const SpriteDraw& how) {
   if (!sprite.texture) return;
-  SDL_Texture* tex = sprite.texture->forRenderer(g.renderer());
+  SDL_Texture* tex = sprite.texture->forGraphics(g);
   if (!tex) return;
   const SpriteQuad q = quadOf(sprite, how);
   SDL_Rect src{sprite.x, sprite.y, sprite.w, sprite.h};
@@ -271,9 +316,12 @@ void drawSprite(Graphics& g, const Sprite& sprite, const SpriteDraw& how) {
   const bool copy = sprite.opaque && how.tint.a8() == 255 && how.angle == 0;
   SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   const int flip = (q.flipX ? SDL_FLIP_HORIZONTAL : 0) | (q.flipY ? SDL_FLIP_VERTICAL : 0);
-  if (how.angle == 0 && flip == 0) SDL_RenderCopyF(g.renderer(), tex, &src, &dst);
-  else SDL_RenderCopyExF(g.renderer(), tex, &src, &dst, -how.angle, &center, static_cast<SDL_RendererFlip>(flip));
-  g.countDraw();
+  const int rc = how.angle == 0 && flip == 0
+                     ? SDL_RenderCopyF(g.renderer(), tex, &src, &dst)
+                     : SDL_RenderCopyExF(g.renderer(), tex, &src, &dst, -how.angle, &center,
+                                         static_cast<SDL_RendererFlip>(flip));
+  if (rc != 0) g.drawFailed("sprite");
+  else g.countDraw();
 }
 
 }  // namespace leap

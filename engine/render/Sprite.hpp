@@ -6,6 +6,7 @@
 //    "frames": {"idle_0": {"x": 0, "y": 0, "w": 32, "h": 32, "pivot": [0.5, 0.5]}},
 //    "clips": {"idle": {"frames": ["idle_0", ...], "fps": 20, "loop": true}}}
 // Content names a sprite as "sprites/heroes/mask_dude.json#idle_0", or a whole image as "sprites/x.png".
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,8 +30,14 @@ class Texture {
   int width() const { return width_; }
   int height() const { return height_; }
   const std::string& path() const { return path_; }
-  // The texture for this renderer (made on first use); null when it cannot be made.
+  // The texture for this graphics (made on first use); null when it cannot be made.
+  SDL_Texture* forGraphics(const Graphics& g);
+  // The same for the live graphics that draws with this renderer; null when none does.
   SDL_Texture* forRenderer(SDL_Renderer* r);
+  // The generation of the graphics this image has a texture for; 0 when it has none.
+  uint64_t textureGeneration() const { return generation_; }
+  // Frees every image's texture made for this graphics generation (its renderer is about to go).
+  static void releaseGeneration(uint64_t generation);
   // The RGBA of one pixel of the image (tests, tools).
   Color pixel(int x, int y) const;
   // True when every pixel of this rectangle is fully opaque (drawn without blending).
@@ -42,10 +49,11 @@ class Texture {
   static void clearCache();
 
  private:
+  SDL_Texture* make(SDL_Renderer* r, uint64_t generation);
   std::string path_;
   SDL_Surface* surface_ = nullptr;
   SDL_Texture* texture_ = nullptr;
-  SDL_Renderer* owner_ = nullptr;
+  uint64_t generation_ = 0;
   int width_ = 0, height_ = 0;
 };
 

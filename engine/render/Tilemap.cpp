@@ -268,7 +268,7 @@ void Tilemap::draw(Graphics& g, const CameraView& view, int part) {
       if (set != lastSet) {
         if (tex && lastSolid) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         lastSet = set;
-        tex = set->texture->forRenderer(r);
+        tex = set->texture->forGraphics(g);
         lastSolid = false;
         if (tex) {
           SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
@@ -285,8 +285,9 @@ void Tilemap::draw(Graphics& g, const CameraView& view, int part) {
       const int left = edgeX(x);
       SDL_Rect dst{left, top, edgeX(x + 1) - left, bottom - top};
       const uint32_t flags = raw & (kTileFlipX | kTileFlipY | kTileFlipDiagonal);
+      int rc = 0;
       if (!flags) {
-        SDL_RenderCopy(r, tex, &src, &dst);
+        rc = SDL_RenderCopy(r, tex, &src, &dst);
       } else {
         const bool h = raw & kTileFlipX, v = raw & kTileFlipY;
         int flip = 0;
@@ -300,9 +301,10 @@ void Tilemap::draw(Graphics& g, const CameraView& view, int part) {
           if (h) flip |= SDL_FLIP_HORIZONTAL;
           if (v) flip |= SDL_FLIP_VERTICAL;
         }
-        SDL_RenderCopyEx(r, tex, &src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
+        rc = SDL_RenderCopyEx(r, tex, &src, &dst, turn, nullptr, static_cast<SDL_RendererFlip>(flip));
       }
-      ++count;
+      if (rc != 0) g.drawFailed("tile");
+      else ++count;
     }
   }
   if (tex && lastSolid) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);  // sprites of the same sheet blend

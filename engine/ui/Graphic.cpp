@@ -103,7 +103,7 @@ void Image::draw(Graphics& g, const UiFrame& f, float groupAlpha) {
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // the sprite's frame in texture coordinates (v down)
   Vec2 rmin = f.rectMin, rmax = f.rectMax;
   if (sprite && sprite->texture) {
-    tex = sprite->texture->forRenderer(r);
+    tex = sprite->texture->forGraphics(g);
     const float tw = static_cast<float>(sprite->texture->width()), th = static_cast<float>(sprite->texture->height());
     u0 = sprite->x / tw;
     v0 = sprite->y / th;

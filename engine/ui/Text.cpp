@@ -53,9 +53,8 @@ struct State {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::set<std::string> failed;
   std::map<TextureKey, CachedTexture> textures;
-  SDL_Renderer* renderer = nullptr;
+  uint64_t generation = 0;  // the graphics the textures were made for
   uint64_t clock = 0;
-  // Textures are not freed at exit: their renderer is gone by then and took them with it.
   void dropTextures() {
     for (auto& [k, t] : textures) SDL_DestroyTexture(t.texture);
     textures.clear();
@@ -155,7 +154,7 @@ size_t cachedTextures() { return st().textures.size(); }
 
 void releaseTextures() {
   st().dropTextures();
-  st().renderer = nullptr;
+  st().generation = 0;
 }
 
 void clear() {
@@ -170,9 +169,17 @@ void clear() {
 static const CachedTexture* lineTexture(SDL_Renderer* r, const std::string& font, int size, TTF_Font* f,
                                  const std::string& line, Color c) {
   auto& s = st();
-  if (s.renderer != r) {
+  // A graphics that goes frees these first (below), so a new renderer, even at the old address, starts afresh.
+  static const bool hooked = (Graphics::addGoneHook([](uint64_t gone) {
+                                if (st().generation == gone) releaseTextures();
+                              }),
+                              true);
+  (void)hooked;
+  const uint64_t generation = Graphics::generationOf(r);
+  if (generation == 0) return nullptr;
+  if (s.generation != generation) {
     s.dropTextures();
-    s.renderer = r;
+    s.generation = generation;
   }
   const uint32_t rgb = (uint32_t(c.r8()) << 16) | (uint32_t(c.g8()) << 8) | c.b8();
   TextureKey key{font, size, line, rgb};

@@ -88,6 +88,25 @@ TEST(AudioDevice, OpensOnTheDummyDriverAndPlaysFromTheMixer) {
   EXPECT_FALSE(device.isOpen());
 }
 
+// Headless runs advance the mixer by frame time alone: a 0.05 s clip still plays after two 60 Hz frames and has
+// ended after four, with no device or audio thread.
+TEST(AudioDevice, DrivenFromFramesPlaysByFrameTime) {
+  Mixer mixer;
+  AudioDevice device(mixer);
+  device.driveFromFrames();
+  VoiceDef def;
+  def.clip = constantClip(0.5f, 0.05);
+  const VoiceId id = mixer.play(def);
+  device.pump(1.0 / 60);
+  device.pump(1.0 / 60);
+  EXPECT_TRUE(mixer.isValid(id));
+  device.pump(1.0 / 60);
+  device.pump(1.0 / 60);
+  EXPECT_FALSE(mixer.isValid(id));
+  EXPECT_FALSE(device.isOpen());
+  EXPECT_FALSE(device.capturing());
+}
+
 TEST(AudioDevice, WithoutAnyDeviceWarnsOnceAndRunsSilent) {
   const char* old = std::getenv("SDL_AUDIODRIVER");
   const std::string saved = old ? old : "";

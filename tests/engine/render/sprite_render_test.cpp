@@ -336,5 +336,36 @@ TEST_F(SpriteRenderTest, PiecesUnderAnOpaqueCoverAreNotDrawn) {
   }
 }
 
+// Textures belong to the graphics they were made for: they go with it, and a later graphics (whatever address its
+// renderer gets) makes its own instead of drawing with dead ones.
+TEST_F(SpriteRenderTest, TexturesGoWithTheirGraphics) {
+  SpriteRenderer* s = sprite();
+  w.frame(1.0f / 60);
+  const std::shared_ptr<Texture> tex = s->sprite->texture;
+  EXPECT_EQ(tex->textureGeneration(), g->generation());
+  const uint64_t first = g->generation();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    Graphics::setCurrent(nullptr);
+    g.reset();
+    EXPECT_EQ(tex->textureGeneration(), 0u) << "the texture went with its renderer";
+    g.reset(Graphics::createOffscreen(320, 180));
+    ASSERT_TRUE(g);
+    Graphics::setCurrent(g.get());
+    EXPECT_GT(g->generation(), first);
+    w.frame(1.0f / 60);
+    EXPECT_EQ(g->drawCount(), 1u);
+    EXPECT_EQ(g->failedDraws(), 0u);
+    EXPECT_TRUE(same(g->readPixel(152, 82), kRed));
+    EXPECT_EQ(tex->textureGeneration(), g->generation());
+  }
+  // A renderer no graphics draws with gets no texture.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* stray = SDL_CreateSoftwareRenderer(surface);
+  EXPECT_EQ(tex->forRenderer(stray), nullptr);
+  SDL_DestroyRenderer(stray);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 }  // namespace leap

@@ -11,6 +11,7 @@
 #include "engine/render/Graphics.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/Text.hpp"
 #include "engine/ui/UiSystem.hpp"
 #include "tests/engine/render/RenderTestSupport.hpp"
 
@@ -101,6 +102,34 @@ TEST(ImageDraw, BoxesSpritesMirrorsTintsSlicesAndFills) {
     }
   }
   Graphics::setCurrent(nullptr);
+}
+
+// Cached line textures go with the graphics they were drawn for.
+TEST(TextTextures, GoWithTheirGraphics) {
+  Fonts::clear();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<Graphics> g(Graphics::createOffscreen(480, 270));
+    ASSERT_TRUE(g);
+    Graphics::setCurrent(g.get());
+    World w;
+    UiSystem::get().setScreenSize(1920, 1080);
+    GameObject* canvas = w.createObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<CanvasScaler>();
+    GameObject* o = w.createObject("Label", &canvas->transform());
+    o->AddComponent<RectTransform>()->sizeDelta = {800, 200};
+    auto* t = o->AddComponent<Text>();
+    t->text = "300";
+    t->fontSize = 60;
+    w.frame(1.0f / 60);
+    EXPECT_GE(Fonts::cachedTextures(), 1u);
+    EXPECT_EQ(g->failedDraws(), 0u);
+    Graphics::setCurrent(nullptr);
+    g.reset();
+    EXPECT_EQ(Fonts::cachedTextures(), 0u);
+  }
+  Fonts::clear();
 }
 
 }  // namespace
