@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   cli.add_option("--report", o.report, "Write a JSON report of the run to this file at exit");
   cli.add_option("--audio-out", o.audioOut, "Write the whole sound mix of the run to this WAV file");
+  cli.add_option("--renderer", o.renderer,
+                 "Window drawing: auto (software when the GPU's would be a software rasteriser), accelerated "
+                 "or software")
+      ->check(CLI::IsMember({"auto", "accelerated", "software"}));
   cli.add_option("--videos", o.videos, "Rewarded videos: on (shown), off (unavailable), complete or skip (at once)")
       ->check(CLI::IsMember({"on", "off", "complete", "skip"}));
   cli.add_option("--account", o.account, "The local account service: on, or off (the game plays without an account)")

@@ -82,6 +82,34 @@ nlohmann::json timingSection() {
           {"max_ms", f.max_ms}};
 }
 
+// No GPU device node, or Mesa told to rasterise in software: an accelerated renderer would be a software
+// rasteriser, with a GL stack of some 50 MB behind it.
+bool noGpuLikely() {
+  if (const char* sw = std::getenv("LIBGL_ALWAYS_SOFTWARE"); sw && *sw && std::string(sw) != "0") return true;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return false;
+  return true;
+}
+
+// The name of the GL implementation behind an OpenGL renderer ("llvmpipe (LLVM 15.0.6, 256 bits)"); empty
+// for other renderers.
+std::string glRendererName(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0) return "";
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+bool softwareRasteriser(const std::string& glName) {
+  for (const char* s : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (glName.find(s) != std::string::npos) return true;
+  return false;
+}
+
 struct SdlSession {
   bool ok = false;
   SDL_Window* window = nullptr;
@@ -104,6 +132,7 @@ void App::addStartupHook(std::function<void(World&, const AppOptions&)> hook) {
 void App::addShutdownHook(std::function<void(World&)> hook) { shutdownHooks().push_back(std::move(hook)); }
 
 int App::run() {
+  const auto runStart = std::chrono::steady_clock::now();
   const AppOptions& o = options_;
   InputScript script;
   if (!o.inputScript.empty()) {
@@ -148,19 +177,35 @@ int App::run() {
     sdl.graphics.reset(Graphics::createOffscreen(o.width, o.height));
     if (!sdl.graphics) return 1;
   } else {
+    bool software = o.renderer == "software" || (o.renderer == "auto" && noGpuLikely());
+    // The software renderer shows its pixels through the window surface, not through a GL texture.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     sdl.window = SDL_CreateWindow("Leapling", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) {
       logError("cannot open a window: ", SDL_GetError(), " (use --headless on a machine without a display)");
       return 1;
     }
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!software) {
+      sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+      const std::string gl = sdl.renderer ? glRendererName(sdl.renderer) : "";
+      if (sdl.renderer && o.renderer == "auto" && softwareRasteriser(gl)) {
+        logInfo("the GPU renderer is a software rasteriser (", gl, "): drawing with SDL's own");
+        SDL_DestroyRenderer(sdl.renderer);
+        sdl.renderer = nullptr;
+      }
+    }
+    if (!sdl.renderer) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!sdl.renderer) {
       logError("cannot create a renderer: ", SDL_GetError());
       return 1;
     }
     SDL_SetRenderDrawBlendMode(sdl.renderer, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl.renderer, &info) == 0) logInfo("renderer: ", info.name ? info.name : "?");
     sdl.graphics = std::make_unique<Graphics>(sdl.renderer, sdl.window, nullptr);
   }
   Graphics::setCurrent(sdl.graphics.get());
@@ -299,6 +344,9 @@ int App::run() {
       profile.add(FramePhase::Present, presentMs);
       profile.add(FramePhase::Frame, frameMs + presentMs);
       profile.endFrame();
+      if (frame == 1)
+        logInfo("first frame shown ", std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count(),
+                " s after start");
       if (!o.headless && world.time().targetFrameRate > 0) {
         const auto budget = std::chrono::duration<double>(1.0 / world.time().targetFrameRate);
         const auto spent = std::chrono::steady_clock::now() - last;

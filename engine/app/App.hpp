@@ -22,6 +22,9 @@ struct AppOptions {
   std::string account;         // the account service: on, off (empty: the settings file)
   std::string accountDb;       // the account database file; empty: account.db in the data folder
   std::optional<uint32_t> seed;
+  // How a window is drawn: "accelerated" (the GPU's renderer), "software" (SDL's own, shown through the window
+  // surface), or "auto": software when the GPU's renderer would itself be a software rasteriser.
+  std::string renderer = "auto";
   int width = 1280;
   int height = 720;
   float frameTime = 1.0f / 60.0f;  // headless fixed frame time
