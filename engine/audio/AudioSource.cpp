@@ -51,7 +51,7 @@ void AudioSystem::lateUpdate() {
     const Vec3 p = cam->transform().position();
     mixer_.setListener(p.x, p.y);
   }
-  for (AudioSource* s : World::current().findObjectsOfType<AudioSource>()) {
+  for (AudioSource* s : World::current().objectsOfType<AudioSource>()) {
     if (s->spatialBlend > 0.5f && s->voice_ && mixer_.isValid(s->voice_)) {
       const Vec3 p = s->transform().position();
       mixer_.setPosition(s->voice_, p.x, p.y);

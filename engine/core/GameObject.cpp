@@ -66,6 +66,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  GameObject::hierarchyChanged();
   if (keepWorld) {
     setPosition(wp);
     setEulerAngles(we);
@@ -180,6 +181,7 @@ void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;
   const bool was = activeInHierarchy();
   activeSelf_ = active;
+  hierarchyChanged();
   if (live_ && World::hasCurrent()) World::current().objectActiveChanged(*this, was);
 }
 
@@ -187,6 +189,7 @@ Component* GameObject::addComponent(std::unique_ptr<Component> component) {
   Component* c = component.get();
   c->object_ = this;
   components_.push_back(std::move(component));
+  hierarchyChanged();
   componentsChanged();
   if (live_ && World::hasCurrent()) World::current().componentAdded(*c);
   return c;
@@ -216,6 +219,7 @@ Transform& Component::transform() const { return object_->transform(); }
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
+  GameObject::hierarchyChanged();
   if (object_ && object_->live() && World::hasCurrent()) World::current().componentEnabledChanged(*this, enabled);
 }
 

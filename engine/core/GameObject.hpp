@@ -102,6 +102,10 @@ class GameObject {
   }
   // Counts setLayer calls on any object.
   static uint64_t layerChanges() { return layerChanges_; }
+  // Counts changes on any object to what look-ups by type see: objects made, parented, activated or destroyed,
+  // components added, enabled, disabled or destroyed. Caches of such look-ups hold while it stands still.
+  static uint64_t hierarchyChanges() { return hierarchyChanges_; }
+  static void hierarchyChanged() { ++hierarchyChanges_; }
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -195,6 +199,7 @@ class GameObject {
   uint64_t componentsStamp_ = 0;
   static inline uint64_t lastComponentsStamp_ = 0;
   static inline uint64_t layerChanges_ = 0;
+  static inline uint64_t hierarchyChanges_ = 0;
 };
 
 template <typename T> T* Component::GetComponent() const { return object_->GetComponent<T>(); }

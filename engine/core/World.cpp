@@ -75,6 +75,7 @@ World::~World() {
     if (e->top) e->top.destroy();
   routines_.clear();
   objects_.clear();
+  GameObject::hierarchyChanged();  // a world made later at this address must not see cached look-ups of ours
   systems_.clear();
   gCurrent = previous_;
 }
@@ -220,6 +221,7 @@ bool World::performLoad(int buildIndex) {
   // The whole scene is findable before the first wake-up runs: a wake-up may look for a service on a later root.
   for (auto& o : objects_)
     if (o->scene_ == fresh && !o->destroyed()) o->live_ = true;
+  GameObject::hierarchyChanged();
   for (GameObject* r : roots)
     if (!r->destroyed() && r->activeInHierarchy()) activate(*r);
   sceneLoaded.raise(*fresh);
@@ -256,6 +258,7 @@ GameObject* World::createObject(const std::string& name, Transform* parent) {
   objects_.push_back(std::move(o));
   if (parent) raw->transform().setParent(parent, false);
   raw->live_ = true;
+  GameObject::hierarchyChanged();
   return raw;
 }
 
@@ -276,6 +279,7 @@ void World::goLive(GameObject& root) {
     o->live_ = true;
     for (Transform* c : o->transform().children()) stack.push_back(&c->gameObject());
   }
+  GameObject::hierarchyChanged();
   if (root.activeInHierarchy()) activate(root);
 }
 
@@ -291,6 +295,7 @@ void World::unlinkAndMarkDead(GameObject& o) {
   }
   o.transform().parent_ = nullptr;
   o.token_->alive = false;
+  GameObject::hierarchyChanged();
   for (auto& c : o.components_) c->token_->alive = false;
   needsCompact_ = true;
 }
@@ -303,12 +308,14 @@ void World::destroy(GameObject* object, double delay) {
   }
   object->pendingDestroy_ = true;
   destroyRequested_ = true;
+  GameObject::hierarchyChanged();
 }
 
 void World::destroy(Component* component) {
   if (!component || component->destroyed()) return;
   component->pendingDestroy_ = true;
   destroyRequested_ = true;
+  GameObject::hierarchyChanged();
 }
 
 void World::destroyImmediate(GameObject* object) {
@@ -348,6 +355,7 @@ void World::freeObject(GameObject& o) {
   for (auto& s : systems_) s->objectDestroyed(o);
   unlinkAndMarkDead(o);
   o.live_ = false;
+  GameObject::hierarchyChanged();
 }
 
 void World::flushDestroys() {
@@ -378,6 +386,7 @@ void World::flushDestroys() {
       auto& list = owner.components_;
       list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; }), list.end());
       owner.componentsChanged();
+      GameObject::hierarchyChanged();
     }
     for (GameObject* o : doomed) {
       if (o->destroyed()) continue;
@@ -396,6 +405,7 @@ void World::compact() {
   needsCompact_ = false;
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](auto& o) { return o->destroyed(); }),
                  objects_.end());
+  GameObject::hierarchyChanged();
   routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& e) { return e->stopped; }),
                   routines_.end());
   invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(),

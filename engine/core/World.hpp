@@ -179,6 +179,32 @@ class World {
     }
     return nullptr;
   }
+  // What findObjectsOfType<T>() gives, kept from call to call while no object or component changed
+  // (GameObject::hierarchyChanges): a steady frame finds without scanning or allocating. The list belongs to the
+  // cache; copy it before calling out to code that may make, enable or destroy anything.
+  template <typename T> const std::vector<T*>& objectsOfType() const {
+    struct Cache {
+      const World* world = nullptr;
+      uint64_t stamp = 0;
+      bool valid = false;
+      std::vector<T*> items;
+    };
+    static Cache cache;  // one per type, for the world that asked last
+    if (!cache.valid || cache.world != this || cache.stamp != GameObject::hierarchyChanges()) {
+      cache.items.clear();
+      for (auto& o : objects_) {
+        if (o->pendingDestroy_ || !o->live_ || !o->activeInHierarchy()) continue;
+        for (auto& c : o->components_)
+          if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_ && c->enabled()) cache.items.push_back(t);
+      }
+      cache.world = this;
+      cache.stamp = GameObject::hierarchyChanges();
+      cache.valid = true;
+    }
+    return cache.items;
+  }
+  // Routines started so far (each one's frame is made when it starts).
+  uint64_t routinesStarted() const { return nextRoutineId_ - 1; }
   template <typename T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (auto& o : objects_) {

@@ -92,6 +92,14 @@ std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance
   return sys().raycastAll(origin, direction, distance, layerMask);
 }
 
+int OverlapCircleNonAlloc(Vec2 point, float radius, std::vector<Collider2D*>& results, uint32_t layerMask) {
+  b2CircleShape s;
+  s.m_p.Set(point.x, point.y);
+  s.m_radius = radius;
+  sys().overlapShape(s, layerMask, false, results);
+  return static_cast<int>(results.size());
+}
+
 std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius, uint32_t layerMask) {
   b2CircleShape s;
   s.m_p.Set(point.x, point.y);

@@ -105,6 +105,9 @@ std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance
 Collider2D* OverlapCircle(Vec2 point, float radius, uint32_t layerMask = DefaultRaycastLayers);
 // Every collider overlapping the circle.
 std::vector<Collider2D*> OverlapCircleAll(Vec2 point, float radius, uint32_t layerMask = DefaultRaycastLayers);
+// The same into `results` (cleared first), which keeps its room between calls; the number found.
+int OverlapCircleNonAlloc(Vec2 point, float radius, std::vector<Collider2D*>& results,
+                          uint32_t layerMask = DefaultRaycastLayers);
 // A collider overlapping the box (centre, full size, turn in degrees), or null.
 Collider2D* OverlapBox(Vec2 point, Vec2 size, float angle, uint32_t layerMask = DefaultRaycastLayers);
 std::vector<Collider2D*> OverlapBoxAll(Vec2 point, Vec2 size, float angle, uint32_t layerMask = DefaultRaycastLayers);

@@ -1038,7 +1038,9 @@ class RayCollect : public b2RayCastCallback {
   uint32_t mask = 0;
   bool hitTriggers = true;
   bool all = false;
-  std::vector<RaycastHit2D> hits;
+  std::vector<RaycastHit2D> hits;  // every hit (all), else unused
+  RaycastHit2D nearest;             // the closest so far (not all)
+  bool any = false;
   float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
     Collider2D* c = colliderOf(f);
     if (!passes(c, mask, hitTriggers)) return -1;
@@ -1051,28 +1053,35 @@ class RayCollect : public b2RayCastCallback {
       hits.push_back(h);
       return 1;
     }
-    hits.assign(1, h);
+    nearest = h;
+    any = true;
     return fraction;
   }
 };
 }  // namespace
 
 std::vector<Collider2D*> PhysicsSystem::collidersAt(Vec2 point, uint32_t mask, bool firstOnly) {
-  std::vector<b2Fixture*> found;
+  std::vector<Collider2D*> out;
+  collidersAt(point, mask, firstOnly, out);
+  return out;
+}
+
+void PhysicsSystem::collidersAt(Vec2 point, uint32_t mask, bool firstOnly, std::vector<Collider2D*>& out) {
+  out.clear();
+  std::vector<b2Fixture*>& found = pointScratch_;
+  found.clear();
   QueryCollect q;
   q.out = &found;
   b2AABB box;
   box.lowerBound = toB2(point) - b2Vec2(1e-4f, 1e-4f);
   box.upperBound = toB2(point) + b2Vec2(1e-4f, 1e-4f);
   world_->QueryAABB(&q, box);
-  std::vector<Collider2D*> out;
   for (b2Fixture* f : found) {
     Collider2D* c = colliderOf(f);
     if (!passes(c, mask, queriesHitTriggers) || !f->TestPoint(toB2(point))) continue;
     out.push_back(c);
     if (firstOnly) break;
   }
-  return out;
 }
 
 std::vector<RaycastHit2D> PhysicsSystem::raycastAll(Vec2 origin, Vec2 dir, float distance, uint32_t mask) {
@@ -1109,7 +1118,8 @@ RaycastHit2D PhysicsSystem::raycast(Vec2 origin, Vec2 dir, float distance, uint3
   flush();
   const Vec2 d = dir.normalized();
   if (queriesStartInColliders) {
-    const std::vector<Collider2D*> inside = collidersAt(origin, mask, true);
+    std::vector<Collider2D*>& inside = insideScratch_;
+    collidersAt(origin, mask, true, inside);
     if (!inside.empty()) {
       RaycastHit2D h;
       h.collider = inside.front();
@@ -1123,20 +1133,27 @@ RaycastHit2D PhysicsSystem::raycast(Vec2 origin, Vec2 dir, float distance, uint3
   cb.mask = mask;
   cb.hitTriggers = queriesHitTriggers;
   world_->RayCast(&cb, toB2(origin), toB2(origin + d * std::min(distance, 1e6f)));
-  if (cb.hits.empty()) return {};
-  RaycastHit2D h = cb.hits[0];
+  if (!cb.any) return {};
+  RaycastHit2D h = cb.nearest;
   h.distance = h.fraction * std::min(distance, 1e6f);
   return h;
 }
 
 std::vector<Collider2D*> PhysicsSystem::overlapShape(const b2Shape& shape, uint32_t mask, bool firstOnly) {
-  flush();
   std::vector<Collider2D*> out;
+  overlapShape(shape, mask, firstOnly, out);
+  return out;
+}
+
+void PhysicsSystem::overlapShape(const b2Shape& shape, uint32_t mask, bool firstOnly, std::vector<Collider2D*>& out) {
+  flush();
+  out.clear();
   b2Transform id;
   id.SetIdentity();
   b2AABB box;
   shape.ComputeAABB(&box, id, 0);
-  std::vector<b2Fixture*> found;
+  std::vector<b2Fixture*>& found = overlapScratch_;
+  found.clear();
   QueryCollect q;
   q.out = &found;
   world_->QueryAABB(&q, box);
@@ -1152,7 +1169,6 @@ std::vector<Collider2D*> PhysicsSystem::overlapShape(const b2Shape& shape, uint3
     out.push_back(c);
     if (firstOnly) break;
   }
-  return out;
 }
 
 }  // namespace leap

@@ -76,7 +76,10 @@ class PhysicsSystem : public System {
   std::vector<RaycastHit2D> raycastAll(Vec2 origin, Vec2 dir, float distance, uint32_t mask);
   // Colliders that contain a point (rays that start inside them report them first).
   std::vector<Collider2D*> collidersAt(Vec2 point, uint32_t mask, bool firstOnly);
+  void collidersAt(Vec2 point, uint32_t mask, bool firstOnly, std::vector<Collider2D*>& out);
   std::vector<Collider2D*> overlapShape(const b2Shape& shape, uint32_t mask, bool firstOnly);
+  // The same into `out` (cleared first): no allocation once `out` has grown.
+  void overlapShape(const b2Shape& shape, uint32_t mask, bool firstOnly, std::vector<Collider2D*>& out);
 
   // Component hooks: a body or collider joins (built on the next flush) or leaves (at once).
   void addBody(Rigidbody2D& rb);
@@ -159,6 +162,8 @@ class PhysicsSystem : public System {
   std::vector<Rigidbody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<b2Fixture*> queryScratch_;
+  std::vector<b2Fixture*> overlapScratch_, pointScratch_;  // the queries' fixture lists, kept between calls
+  std::vector<Collider2D*> insideScratch_;
   // Triggers on static and kinematic bodies, apart from everything else: what moving solids look for.
   std::unique_ptr<b2DynamicTree> triggerTree_;
   std::vector<Collider2D*> moved_;  // colliders that query for overlaps on the next step

@@ -11,9 +11,12 @@ void AnimationSystem::animate(float dt, float unscaledDt) {
   // A stalled frame should not fast-forward a real-time animation by seconds.
   const float real = std::min(unscaledDt, 0.25f);
   World& w = World::current();
-  for (Animator* a : w.findObjectsOfType<Animator>())
+  // Copied: frame events and stop actions may make or destroy objects.
+  animators_.assign(w.objectsOfType<Animator>().begin(), w.objectsOfType<Animator>().end());
+  for (Animator* a : animators_)
     if (!a->destroyed()) a->update(a->updateMode == AnimatorUpdateMode::UnscaledTime ? real : dt);
-  for (ParticleSystem* p : w.findObjectsOfType<ParticleSystem>())
+  particles_.assign(w.objectsOfType<ParticleSystem>().begin(), w.objectsOfType<ParticleSystem>().end());
+  for (ParticleSystem* p : particles_)
     if (!p->destroyed()) p->simulate(p->useUnscaledTime ? real : dt);
 }
 

@@ -13,7 +13,7 @@ LEAP_REGISTER(Camera) {
 Camera* Camera::main() {
   if (!World::hasCurrent()) return nullptr;
   Camera* first = nullptr;
-  for (Camera* c : World::current().findObjectsOfType<Camera>()) {
+  for (Camera* c : World::current().objectsOfType<Camera>()) {
     if (c->CompareTag("MainCamera")) return c;
     if (!first) first = c;
   }

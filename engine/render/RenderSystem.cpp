@@ -63,11 +63,15 @@ void RenderSystem::addWorldLayer(int order, std::function<void(Graphics&, const 
 }
 
 void RenderSystem::sortItems(std::vector<DrawItem>& items) {
-  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+  // A total order (the collected place breaks the last ties), so an unstable sort, which needs no buffer, gives
+  // what a stable one would.
+  for (size_t i = 0; i < items.size(); ++i) items[i].rank = static_cast<uint32_t>(i);
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     if (a.order != b.order) return a.order < b.order;
     if (a.z != b.z) return a.z > b.z;  // farther from the camera (which looks along +z) first
-    return a.seq < b.seq;
+    if (a.seq != b.seq) return a.seq < b.seq;
+    return a.rank < b.rank;
   });
 }
 
@@ -168,8 +172,8 @@ void RenderSystem::render() {
     for (auto& layer : worldLayers_) layer.draw(*g, *cam);
     const CameraView view = toTarget ? canvas.view : CameraView::of(*cam, g->width(), g->height());
     World& w = World::current();
-    for (Renderer2D* r : w.findObjectsOfType<Renderer2D>()) r->collectDraws(items_);
-    for (DebugShape* s : w.findObjectsOfType<DebugShape>()) {
+    for (Renderer2D* r : w.objectsOfType<Renderer2D>()) r->collectDraws(items_);
+    for (DebugShape* s : w.objectsOfType<DebugShape>()) {
       DrawItem d;
       d.layer = SortingLayers::index("Default");
       d.order = s->order;
@@ -178,7 +182,18 @@ void RenderSystem::render() {
       d.other = s;
       items_.push_back(d);
     }
-    sortItems(items_);
+    // The same pieces with the same keys as last frame keep last frame's order.
+    const bool same = items_.size() == collected_.size() &&
+                      std::equal(items_.begin(), items_.end(), collected_.begin(),
+                                 [](const DrawItem& a, const DrawItem& b) { return a.sameAs(b); });
+    if (same) {
+      items_.assign(sorted_.begin(), sorted_.end());
+    } else {
+      collected_.assign(items_.begin(), items_.end());
+      sortItems(items_);
+      sorted_.assign(items_.begin(), items_.end());
+      ++sorts_;
+    }
     for (size_t i = firstVisible(items_, view); i < items_.size(); ++i) {
       const DrawItem& d = items_[i];
       if (d.renderer) d.renderer->draw(*g, view, d.part);

@@ -36,6 +36,8 @@ class RenderSystem : public System {
   uint64_t framesDrawn() const { return frames_; }
   // Pieces in the last frame's sorted world pass (sprites, tile layers, particle systems, debug shapes).
   size_t lastItemCount() const { return items_.size(); }
+  // Times the pieces were sorted: only when they or their keys changed.
+  uint64_t sortCount() const { return sorts_; }
   // Sorts pieces into draw order: sorting layer, order in layer, farther z first, then creation order.
   static void sortItems(std::vector<DrawItem>& items);
 
@@ -51,6 +53,8 @@ class RenderSystem : public System {
   std::vector<Overlay> overlays_;
   std::vector<WorldLayer> worldLayers_;
   std::vector<DrawItem> items_;
+  std::vector<DrawItem> collected_, sorted_;  // last frame's pieces as collected, and in draw order
+  uint64_t sorts_ = 0;
   uint64_t frames_ = 0;
 };
 

@@ -41,6 +41,11 @@ struct DrawItem {
   Renderer2D* renderer = nullptr;
   Component* other = nullptr;  // a drawer outside the family (debug shapes)
   int part = 0;                // which piece of the renderer (a tile layer)
+  uint32_t rank = 0;           // place in the collected list, the last tie-break (set by the sort)
+  bool sameAs(const DrawItem& o) const {
+    return layer == o.layer && order == o.order && z == o.z && seq == o.seq && renderer == o.renderer &&
+           other == o.other && part == o.part;
+  }
 };
 
 class Renderer2D : public Component {

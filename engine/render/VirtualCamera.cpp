@@ -71,7 +71,7 @@ void VirtualCamera::OnEnable() {
 }
 
 int VirtualCamera::addExtension(CameraExtension hook) {
-  hooks_.push_back({nextHook_, std::move(hook)});
+  hooks_.push_back({nextHook_, std::make_shared<const CameraExtension>(std::move(hook))});
   return nextHook_++;
 }
 
@@ -132,8 +132,8 @@ void VirtualCamera::updateState(float dt, const Camera& camera, float aspect) {
   state_.correction = {};
   const auto token = lifeToken();
   for (size_t i = 0; i < hooks_.size() && token->alive; ++i) {
-    auto fn = hooks_[i].fn;  // a hook may add or remove hooks
-    fn(*this, CameraStage::Body, state_, dt);
+    const auto fn = hooks_[i].fn;  // a hook may add or remove hooks
+    (*fn)(*this, CameraStage::Body, state_, dt);
   }
   // Noise: a shake on top of the followed position, never fed back into the follow.
   noiseTime_ += static_cast<double>(std::max(0.0f, dt)) * noise.frequency * noise.frequencyGain;
@@ -142,8 +142,8 @@ void VirtualCamera::updateState(float dt, const Camera& camera, float aspect) {
                          noise.amplitude.y * noise.amplitudeGain * smoothNoise(noiseTime_ + 17.31, 2)};
   }
   for (size_t i = 0; i < hooks_.size() && token->alive; ++i) {
-    auto fn = hooks_[i].fn;
-    fn(*this, CameraStage::Noise, state_, dt);
+    const auto fn = hooks_[i].fn;
+    (*fn)(*this, CameraStage::Noise, state_, dt);
   }
   // A following camera carries its object along, as the view's stand-in in the scene.
   if (follow.get()) {
@@ -175,7 +175,7 @@ void VirtualCameraBrain::Awake() { World::current().system<CameraSystem>(); }
 
 VirtualCamera* VirtualCameraBrain::pickLive() {
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* v : World::current().findObjectsOfType<VirtualCamera>())
+  for (VirtualCamera* v : World::current().objectsOfType<VirtualCamera>())
     if (!best || v->priority > best->priority || (v->priority == best->priority && v->activation() > best->activation()))
       best = v;
   return best;
@@ -201,7 +201,9 @@ void VirtualCameraBrain::step(float dt) {
 
 void CameraSystem::lateUpdate() {
   World& w = World::current();
-  for (VirtualCameraBrain* b : w.findObjectsOfType<VirtualCameraBrain>())
+  // Copied: camera hooks are game code.
+  brains_.assign(w.objectsOfType<VirtualCameraBrain>().begin(), w.objectsOfType<VirtualCameraBrain>().end());
+  for (VirtualCameraBrain* b : brains_)
     b->step(b->ignoreTimeScale ? w.time().unscaledDeltaTime : w.time().deltaTime);
 }
 

@@ -5,6 +5,7 @@
 // Pipeline of a virtual camera each frame: body (follow) → bounds clamp → extensions(Body) → noise →
 // extensions(Noise). The brain runs in the systems' late hook, after every component's LateUpdate.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ class VirtualCamera : public Component {
  private:
   struct Hook {
     int id;
-    CameraExtension fn;
+    std::shared_ptr<const CameraExtension> fn;  // shared, so a call holds it without copying the function
   };
   // A copied camera starts without hooks: they belong to the original's extensions.
   struct Hooks : std::vector<Hook> {
@@ -135,6 +136,9 @@ class CameraSystem : public System {
  public:
   // Steps every brain after the components' LateUpdate.
   void lateUpdate() override;
+
+ private:
+  std::vector<VirtualCameraBrain*> brains_;
 };
 
 // Smooth noise in [-1, 1] along t (whole numbers are lattice points); `seed` picks an independent curve.

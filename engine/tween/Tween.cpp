@@ -89,6 +89,7 @@ TweenSystem& TweenSystem::get() { return World::current().system<TweenSystem>();
 
 Tween TweenSystem::add(std::shared_ptr<detail::TweenCore> core) {
   tweens_.push_back(core);
+  ++made_;
   return Tween(std::move(core));
 }
 

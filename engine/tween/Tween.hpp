@@ -84,10 +84,13 @@ class TweenSystem : public System {
   void killAll();
   // Running tweens.
   int activeCount() const;
+  // Tweens made so far.
+  uint64_t madeCount() const { return made_; }
 
  private:
   void step(detail::TweenCore& t, float dt);
   std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
+  uint64_t made_ = 0;
 };
 
 // A float from `get` to `end` over `duration`; `token` ties it to its target's life (null: no target).

@@ -44,11 +44,15 @@ struct TextureKey {
     return std::tie(font, size, rgb, line) < std::tie(o.font, o.size, o.rgb, o.line);
   }
 };
-struct CachedTexture {
+uint64_t gChanges = 0, gTextureChanges = 0;
+}  // namespace
+struct CachedLine {
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
   uint64_t lastUse = 0;
 };
+namespace {
+using CachedTexture = CachedLine;
 struct State {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
   std::set<std::string> failed;
@@ -56,8 +60,10 @@ struct State {
   uint64_t generation = 0;  // the graphics the textures were made for
   uint64_t clock = 0;
   void dropTextures() {
+    if (textures.empty()) return;
     for (auto& [k, t] : textures) SDL_DestroyTexture(t.texture);
     textures.clear();
+    ++gTextureChanges;
   }
 };
 // Never destroyed: fonts must not be closed after SDL_ttf has shut down at exit.
@@ -151,6 +157,8 @@ std::vector<std::string> wrap(TTF_Font* font, const std::string& text, int maxWi
 }
 
 size_t cachedTextures() { return st().textures.size(); }
+uint64_t changes() { return gChanges; }
+uint64_t textureChanges() { return gTextureChanges; }
 
 void releaseTextures() {
   st().dropTextures();
@@ -162,11 +170,15 @@ void clear() {
   releaseTextures();
   for (auto& [k, f] : s.fonts) TTF_CloseFont(f);
   s.fonts.clear();
+  ++gChanges;
   s.failed.clear();
 }
 
 // A texture of one line in one colour, cached; null when it cannot be made.
-static const CachedTexture* lineTexture(SDL_Renderer* r, const std::string& font, int size, TTF_Font* f,
+// Marks a line texture as used now (the cache forgets the least recently used).
+static void touch(CachedLine& t) { t.lastUse = ++st().clock; }
+
+static CachedTexture* lineTexture(SDL_Renderer* r, const std::string& font, int size, TTF_Font* f,
                                  const std::string& line, Color c) {
   auto& s = st();
   // A graphics that goes frees these first (below), so a new renderer, even at the old address, starts afresh.
@@ -191,6 +203,7 @@ static const CachedTexture* lineTexture(SDL_Renderer* r, const std::string& font
       for (auto& [k, t] : s.textures) uses.push_back(t.lastUse);
       std::nth_element(uses.begin(), uses.begin() + uses.size() / 2, uses.end());
       const uint64_t cutoff = uses[uses.size() / 2];
+      ++gTextureChanges;
       for (auto i = s.textures.begin(); i != s.textures.end();) {
         if (i->second.lastUse <= cutoff) {
           SDL_DestroyTexture(i->second.texture);
@@ -249,37 +262,86 @@ void Text::draw(Graphics& g, const UiFrame& frame, float groupAlpha) {
   if (col.a <= 0 || (text.empty() && caretIndex < 0)) return;
   const UiRect rect = frame.screenRect();
   const float k = frame.pixelScale();
+  Shaped& sh = shaped_;
+  // Measured and broken into lines again only when something that shapes the text changed. A box that only
+  // grows or shrinks (a pulsing label) keeps the lines while the pixel size stays and no line needed a break.
+  const bool sameBox = sh.boxW == rect.w && sh.boxH == rect.h && sh.k == k;
+  const bool sameRules = sh.fontChanges == Fonts::changes() && sh.fontSize == fontSize && sh.wrap == wrap &&
+                         sh.bestFit == bestFit && sh.minSize == minSize && sh.maxSize == maxSize &&
+                         sh.lineSpacing == lineSpacing && sh.text == text && sh.font == font;
   int px = static_cast<int>(std::lround(fontSize * k));
   if (bestFit)
-    px = fitPixels(*this, std::max(1, static_cast<int>(std::lround(minSize * k))),
-                   static_cast<int>(std::lround(maxSize * k)), rect.w, rect.h);
-  TTF_Font* f = Fonts::get(font, px);
+    px = sameRules && sameBox ? sh.px
+                              : fitPixels(*this, std::max(1, static_cast<int>(std::lround(minSize * k))),
+                                          static_cast<int>(std::lround(maxSize * k)), rect.w, rect.h);
+  const bool linesHold = sameBox || !wrap || (sh.unbroken && sh.widest <= static_cast<int>(rect.w));
+  if (!(sameRules && px == sh.px && linesHold)) {
+    sh.f = Fonts::get(font, px);
+    sh.px = px;
+    sh.lines.clear();
+    sh.widths.clear();
+    if (sh.f) {
+      sh.lines = Fonts::wrap(sh.f, text, wrap ? static_cast<int>(rect.w) : 0);
+      for (const std::string& line : sh.lines) sh.widths.push_back(Fonts::measure(sh.f, line));
+    }
+    sh.widest = sh.widths.empty() ? 0 : *std::max_element(sh.widths.begin(), sh.widths.end());
+    sh.unbroken = sh.lines.size() == static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    sh.text = text;
+    sh.font = font;
+    sh.boxW = rect.w;
+    sh.boxH = rect.h;
+    sh.k = k;
+    sh.fontSize = fontSize;
+    sh.wrap = wrap;
+    sh.bestFit = bestFit;
+    sh.minSize = minSize;
+    sh.maxSize = maxSize;
+    sh.lineSpacing = lineSpacing;
+    sh.fontChanges = Fonts::changes();
+    sh.textureChanges = ~0ull;
+    ++shapings_;
+  }
+  sh.boxW = rect.w;
+  sh.boxH = rect.h;
+  sh.k = k;
+  TTF_Font* f = sh.f;
   if (!f) return;
-  const auto lines = Fonts::wrap(f, text, wrap ? static_cast<int>(rect.w) : 0);
+  const auto& lines = sh.lines;
   const float lineH = TTF_FontLineSkip(f) * lineSpacing;
   const float total = lineH * static_cast<float>(lines.size());
   const int a = static_cast<int>(alignment);
   const float colF = (a % 3) * 0.5f, rowF = (a / 3) * 0.5f;
   float y = rect.y + (rect.h - total) * rowF;
   SDL_Renderer* r = g.renderer();
+  // The line textures found last time hold while no texture was freed and the colour is the same.
+  const uint32_t rgb = (uint32_t(col.r8()) << 16) | (uint32_t(col.g8()) << 8) | col.b8();
+  if (sh.textureChanges != Fonts::textureChanges() || sh.rgb != rgb || sh.textures.size() != lines.size()) {
+    sh.textures.assign(lines.size(), nullptr);
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (!lines[i].empty()) sh.textures[i] = Fonts::lineTexture(r, font, px, f, lines[i], col);
+    sh.rgb = rgb;
+    sh.textureChanges = Fonts::textureChanges();
+  }
   float caretX = -1, caretY = y;
   size_t seen = 0;
-  for (const std::string& line : lines) {
-    const float w = static_cast<float>(Fonts::measure(f, line));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const float w = static_cast<float>(sh.widths[i]);
     const float x = rect.x + (rect.w - w) * colF;
-    if (!line.empty()) {
-      if (const auto* t = Fonts::lineTexture(r, font, px, f, line, col)) {
-        SDL_SetTextureAlphaMod(t->texture, col.a8());
-        const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t->w), static_cast<float>(t->h)};
-        SDL_RenderCopyF(r, t->texture, nullptr, &dst);
+    if (Fonts::CachedLine* t = sh.textures[i]) {
+      Fonts::touch(*t);
+      SDL_SetTextureAlphaMod(t->texture, col.a8());
+      const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(t->w), static_cast<float>(t->h)};
+      if (SDL_RenderCopyF(r, t->texture, nullptr, &dst) != 0) g.drawFailed("text");
+    }
+    if (caretIndex >= 0) {
+      const size_t n = utf8Length(line);
+      if (static_cast<size_t>(caretIndex) >= seen && static_cast<size_t>(caretIndex) <= seen + n) {
+        caretX = x + static_cast<float>(Fonts::measure(f, line.substr(0, utf8Offset(line, caretIndex - seen))));
+        caretY = y;
       }
+      seen += n;
     }
-    const size_t n = utf8Length(line);
-    if (caretIndex >= 0 && static_cast<size_t>(caretIndex) >= seen && static_cast<size_t>(caretIndex) <= seen + n) {
-      caretX = x + static_cast<float>(Fonts::measure(f, line.substr(0, utf8Offset(line, caretIndex - seen))));
-      caretY = y;
-    }
-    seen += n;
     y += lineH;
   }
   if (caretIndex >= 0) {

@@ -1,6 +1,7 @@
 #pragma once
 // Text labels drawn with TrueType fonts: the game's pixel font (DotGothic16, from Debian's fonts-dotgothic16,
 // linked into content/fonts), and DejaVu Sans; both cover Latin with umlauts and Cyrillic.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ size_t cachedTextures();
 void releaseTextures();
 // Drops every cached texture and font (renderer change, tests).
 void clear();
+// Counts the times fonts were closed, and the times line textures were freed: what a label keeps of its last
+// drawing holds while these stand still.
+uint64_t changes();
+uint64_t textureChanges();
+struct CachedLine;
 }  // namespace Fonts
 
 // The number of code points in UTF-8 text.
@@ -67,6 +73,28 @@ class Text : public Graphic {
   void draw(Graphics& g, const UiFrame& frame, float groupAlpha) override;
   // The size best fit picks for a rectangle of this size in local units (fontSize without best fit).
   float fittedSize(Vec2 rectSize) const;
+  // Times the label was measured and broken into lines (only when its text, font, size or box changed).
+  uint64_t shapings() const { return shapings_; }
+
+ private:
+  // The last measuring and line breaking, with the line textures drawn from it.
+  struct Shaped {
+    std::string text, font;
+    float boxW = -1, boxH = -1, k = 0, fontSize = 0, minSize = 0, maxSize = 0, lineSpacing = 0;
+    bool wrap = false, bestFit = false;
+    uint64_t fontChanges = ~0ull;
+    int px = 0;
+    int widest = 0;         // the widest line, in pixels
+    bool unbroken = false;  // no line was broken to fit the box
+    TTF_Font* f = nullptr;
+    std::vector<std::string> lines;
+    std::vector<int> widths;
+    std::vector<Fonts::CachedLine*> textures;
+    uint32_t rgb = 0;
+    uint64_t textureChanges = ~0ull;
+  };
+  Shaped shaped_;
+  uint64_t shapings_ = 0;
 };
 
 }  // namespace leap

@@ -54,30 +54,52 @@ Vec2 UiSystem::screenSize() const {
   return fallbackScreen_;
 }
 
-std::vector<Canvas*> UiSystem::canvases() const {
-  std::vector<Canvas*> out;
-  for (Canvas* c : World::current().findObjectsOfType<Canvas>()) {
+const std::vector<Canvas*>& UiSystem::canvases() const {
+  World& w = World::current();
+  const auto inOrder = [](Canvas* a, Canvas* b) {
+    return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder
+                                              : a->gameObject().id() < b->gameObject().id();
+  };
+  bool fresh = canvasWorld_ == &w && canvasStamp_ == GameObject::hierarchyChanges();
+  // Sorting orders change without any object changing: the list is still right while it stays in order.
+  for (size_t i = 1; fresh && i < canvases_.size(); ++i)
+    if (inOrder(canvases_[i], canvases_[i - 1])) fresh = false;
+  if (fresh) return canvases_;
+  canvases_.clear();
+  for (Canvas* c : w.objectsOfType<Canvas>()) {
     Transform* p = c->transform().parent();
     if (p && p->gameObject().GetComponentInParent<Canvas>()) continue;  // nested canvases draw with their root
-    out.push_back(c);
+    canvases_.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return out;
+  std::sort(canvases_.begin(), canvases_.end(), inOrder);
+  canvasWorld_ = &w;
+  canvasStamp_ = GameObject::hierarchyChanges();
+  layoutStamp_ = ~0ull;  // the layout groups are found again
+  return canvases_;
 }
 
 void UiSystem::layoutAll() {
-  for (Canvas* c : canvases()) {
-    std::vector<GameObject*> stack{&c->gameObject()};
-    while (!stack.empty()) {
-      GameObject* o = stack.back();
-      stack.pop_back();
-      if (!o->activeInHierarchy()) continue;
-      for (auto* g : o->GetComponents<LayoutGroup>())
-        if (g->enabled()) g->layout();
-      const auto& kids = o->transform().children();
-      for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  const auto& roots = canvases();
+  if (layoutStamp_ != GameObject::hierarchyChanges()) {
+    // Every enabled layout group under an active object, parents before children.
+    layoutGroups_.clear();
+    for (Canvas* c : roots) {
+      layoutStack_.assign(1, &c->gameObject());
+      while (!layoutStack_.empty()) {
+        GameObject* o = layoutStack_.back();
+        layoutStack_.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        for (auto& comp : o->components())
+          if (auto* g = dynamic_cast<LayoutGroup*>(comp.get()); g && g->enabled()) layoutGroups_.push_back(g);
+        const auto& kids = o->transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) layoutStack_.push_back(&(*it)->gameObject());
+      }
     }
+    layoutStamp_ = GameObject::hierarchyChanges();
   }
+  for (LayoutGroup* g : layoutGroups_) g->layout();
+  laidOutFrame_ = World::current().time().frameCount;
+  laidOutStamp_ = GameObject::hierarchyChanges();
 }
 
 // Calls fn(object, frame, group, clip) for the object and its active descendants in drawing order.
@@ -94,7 +116,9 @@ void UiSystem::forEachDrawn(GameObject& o, const UiFrame& f, GroupState g, UiRec
 }
 
 void UiSystem::draw(Graphics& g) {
-  layoutAll();
+  // Laid out once a frame (after LateUpdate), again only when objects changed since.
+  if (laidOutFrame_ != World::current().time().frameCount || laidOutStamp_ != GameObject::hierarchyChanges())
+    layoutAll();
   SDL_Renderer* r = g.renderer();
   const Vec2 screen = screenSize();
   const UiRect full{0, 0, screen.x, screen.y};
@@ -108,8 +132,8 @@ void UiSystem::draw(Graphics& g) {
                                        static_cast<int>(clip.h)};
                      SDL_RenderSetClipRect(r, &cr);
                    }
-                   for (auto* gr : o.GetComponents<Graphic>())
-                     if (gr->enabled()) gr->draw(g, f, gs.alpha);
+                   for (auto& comp : o.components())
+                     if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->enabled()) gr->draw(g, f, gs.alpha);
                    if (clipped) SDL_RenderSetClipRect(r, nullptr);
                  });
   }

@@ -9,6 +9,8 @@
 
 namespace leap {
 
+class LayoutGroup;
+
 class UiSystem : public System {
  public:
   UiSystem();
@@ -24,7 +26,7 @@ class UiSystem : public System {
   void setScreenSize(float w, float h) { fallbackScreen_ = {w, h}; }
 
   // Root canvases from the lowest sorting order to the highest (ties in creation order).
-  std::vector<Canvas*> canvases() const;
+  const std::vector<Canvas*>& canvases() const;
   // Runs every layout group, parents before children.
   void layoutAll();
   void draw(Graphics& g);
@@ -47,6 +49,14 @@ class UiSystem : public System {
   template <typename F> void forEachDrawn(GameObject& o, const UiFrame& f, GroupState g, UiRect clip, F&& fn);
 
   Vec2 fallbackScreen_{1920, 1080};
+  // Kept while no object changes (GameObject::hierarchyChanges), so a steady frame neither scans nor allocates.
+  mutable std::vector<Canvas*> canvases_;
+  mutable const World* canvasWorld_ = nullptr;
+  mutable uint64_t canvasStamp_ = 0;
+  mutable uint64_t layoutStamp_ = ~0ull;
+  std::vector<LayoutGroup*> layoutGroups_;
+  std::vector<GameObject*> layoutStack_;
+  uint64_t laidOutFrame_ = ~0ull, laidOutStamp_ = 0;
   Ref<Component> press_, drag_, selected_;
   Vec2 pressPos_{}, lastPos_{};
   bool pointerDown_ = false;

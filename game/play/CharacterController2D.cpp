@@ -241,7 +241,8 @@ void CharacterController2D::CheckGround() {
   bool onIce = false;
   const Vec2 at = probe(m_GroundCheck, "GroundCheck")->position().xy();
   const bool rising = m_Rigidbody2D && m_Rigidbody2D->velocity().y > 0.01f;
-  for (Collider2D* c : Physics2D::OverlapCircleAll(at, k_GroundedRadius, m_WhatIsGround.value)) {
+  Physics2D::OverlapCircleNonAlloc(at, k_GroundedRadius, groundHits_, m_WhatIsGround.value);
+  for (Collider2D* c : groundHits_) {
     if (&c->gameObject() == &gameObject()) continue;
     // A one-way plank the hero is passing up through is not ground yet.
     if (rising && c->oneWay) continue;

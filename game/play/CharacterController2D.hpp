@@ -149,6 +149,7 @@ class CharacterController2D : public Component {
   bool firstEnableDone_ = false;
   bool onTileIce_ = false;
   int jumpSounds_ = 0;
+  std::vector<Collider2D*> groundHits_;  // the ground check's finds, kept so a step allocates nothing
 };
 
 // What a stompable enemy offers the hero's feet; the enemy base implements it.

@@ -202,8 +202,8 @@ void ScenerySystem::remove(Component* c) {
 
 void ScenerySystem::lateUpdate() {
   const float dt = World::current().time().deltaTime;
-  const auto movers = movers_;  // a mover may disable itself
-  for (const Ref<Component>& m : movers) {
+  running_.assign(movers_.begin(), movers_.end());  // a mover may disable itself
+  for (const Ref<Component>& m : running_) {
     Component* c = m.get();
     if (!c || !c->isActiveAndEnabled()) continue;
     if (auto* p = dynamic_cast<Parallax*>(c)) p->follow();

@@ -90,6 +90,7 @@ class ScenerySystem : public System {
 
  private:
   std::vector<Ref<Component>> movers_;
+  std::vector<Ref<Component>> running_;  // this frame's copy, kept so a frame allocates nothing
 };
 
 // The wrap of one parallax axis, kept apart for tests.

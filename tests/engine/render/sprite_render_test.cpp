@@ -367,5 +367,27 @@ TEST_F(SpriteRenderTest, TexturesGoWithTheirGraphics) {
   SDL_FreeSurface(surface);
 }
 
+// The pieces are sorted again only when they or their keys change.
+TEST_F(SpriteRenderTest, PiecesAreSortedOnlyWhenTheirOrderCanChange) {
+  SpriteRenderer* a = sprite({-2, 0, 0});
+  sprite({2, 0, 0});
+  RenderSystem& rs = w.system<RenderSystem>();
+  w.frame(1.0f / 60);
+  const uint64_t first = rs.sortCount();
+  w.frame(1.0f / 60);
+  w.frame(1.0f / 60);
+  EXPECT_EQ(rs.sortCount(), first);
+  a->orderInLayer = 5;
+  w.frame(1.0f / 60);
+  EXPECT_EQ(rs.sortCount(), first + 1);
+  a->transform().setPosition({-2, 0, 3});  // depth is a key
+  w.frame(1.0f / 60);
+  EXPECT_EQ(rs.sortCount(), first + 2);
+  a->transform().setPosition({-1, 0, 3});  // moving across the screen is not
+  w.frame(1.0f / 60);
+  EXPECT_EQ(rs.sortCount(), first + 2);
+  EXPECT_EQ(rs.lastItemCount(), 2u);
+}
+
 }  // namespace
 }  // namespace leap

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "engine/core/World.hpp"
@@ -130,6 +131,45 @@ TEST(TextTextures, GoWithTheirGraphics) {
     EXPECT_EQ(Fonts::cachedTextures(), 0u);
   }
   Fonts::clear();
+}
+
+// A label is measured and broken into lines only when its words, font, size or box change in a way that matters.
+TEST(TextShaping, OnlyWhenSomethingThatShapesItChanges) {
+  std::unique_ptr<Graphics> g(Graphics::createOffscreen(480, 270));
+  ASSERT_TRUE(g);
+  Graphics::setCurrent(g.get());
+  World w;
+  UiSystem::get().setScreenSize(1920, 1080);
+  GameObject* canvas = w.createObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<CanvasScaler>();
+  GameObject* o = w.createObject("Label", &canvas->transform());
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->sizeDelta = {1600, 400};
+  auto* t = o->AddComponent<Text>();
+  t->text = "three hundred";
+  t->fontSize = 80;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    uint64_t shapings;
+  } steps[] = {
+      {"the first drawing", [] {}, 1},
+      {"nothing changed", [] {}, 1},
+      {"new words", [&] { t->text = "two hundred"; }, 2},
+      {"a colour", [&] { t->color = {1, 0, 0, 1}; }, 2},
+      {"a wider box the line already fitted", [&] { rt->sizeDelta = {1800, 400}; }, 2},
+      {"a box too narrow for the line", [&] { rt->sizeDelta = {200, 400}; }, 3},
+      {"a larger font", [&] { t->fontSize = 90; }, 4},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.change();
+    w.frame(1.0f / 60);
+    EXPECT_EQ(t->shapings(), s.shapings);
+  }
+  EXPECT_EQ(g->failedDraws(), 0u);
+  Graphics::setCurrent(nullptr);
 }
 
 }  // namespace

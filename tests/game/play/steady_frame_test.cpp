@@ -1,0 +1,87 @@
+// A steady frame of the real first level allocates nothing: a counting allocator watches frames in which nothing
+// is made, destroyed or re-worded, while the level, the hero, the camera, the HUD and the drawing all run.
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/content/SceneFile.hpp"
+#include "engine/render/Graphics.hpp"
+#include "engine/tween/Tween.hpp"
+#include "engine/ui/Text.hpp"
+#include "tests/game/play/FlowTestSupport.hpp"
+
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<long> gAllocations{0};
+void* counted(std::size_t n) {
+  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return counted(n); }
+void* operator new[](std::size_t n) { return counted(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return counted(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return operator new(n, std::nothrow); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace leap {
+namespace {
+
+class SteadyFrame : public flowtest::FlowWorld {};
+
+TEST_F(SteadyFrame, TheFirstLevelStandingStillAllocatesNothing) {
+  std::unique_ptr<Graphics> g(Graphics::createOffscreen(1280, 720));
+  ASSERT_TRUE(g);
+  Graphics::setCurrent(g.get());
+  ASSERT_TRUE(installContent(*world));
+  const int index = world->buildIndexOf("Level_1_1");
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(world->loadSceneNow(index));
+  seconds(4);  // past the opening banner; the hero has landed
+  // A steady frame: no object or component made, enabled, disabled or destroyed in it (the hero's dust puffs come
+  // and go), no label re-worded, no routine or tween started; positions, animation, the camera, physics and the
+  // HUD all run.
+  const std::vector<Text*> labels = world->findObjectsOfType<Text>(true);
+  ASSERT_FALSE(labels.empty());
+  auto shapings = [&] {
+    uint64_t n = 0;
+    for (Text* t : labels) n += t->shapings();
+    return n;
+  };
+  int steady = 0;
+  long allocated = 0;
+  for (int f = 0; f < 240; ++f) {
+    TweenSystem& tweens = TweenSystem::get();
+    const uint64_t before = GameObject::hierarchyChanges(), shaped = shapings(), routines = world->routinesStarted(),
+                   made = tweens.madeCount();
+    gAllocations = 0;
+    gCounting = true;
+    world->frame(1.0f / 60);
+    gCounting = false;
+    // The clock's tick re-words it; its pulse starts a routine and a tween.
+    if (GameObject::hierarchyChanges() != before || shapings() != shaped || world->routinesStarted() != routines ||
+        tweens.madeCount() != made)
+      continue;
+    ++steady;
+    allocated += gAllocations.load();
+    if (gAllocations.load() > 0) ADD_FAILURE() << "frame " << f << " allocated " << gAllocations.load() << " times";
+  }
+  EXPECT_GT(steady, 120);
+  EXPECT_EQ(allocated, 0);
+  Graphics::setCurrent(nullptr);
+}
+
+}  // namespace
+}  // namespace leap
