@@ -166,15 +166,52 @@ void stretchInto(const uint32_t* src, int srcW, int srcH, SDL_Surface* out, int 
 }
 }  // namespace
 
+SDL_Surface* Graphics::screenPixels() {
+  if (!softwareStretch_) return nullptr;
+  SDL_Surface* screen = offscreen_ ? offscreen_ : (window_ ? SDL_GetWindowSurface(window_) : nullptr);
+  if (screen && (screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen))) return nullptr;
+  return screen;
+}
+
+void Graphics::blendFillRect(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  SDL_Surface* screen = inTarget_ || SDL_RenderIsClipEnabled(renderer_) ? nullptr : screenPixels();
+  const SDL_PixelFormat* f = screen ? screen->format : nullptr;
+  // Our blend is SDL's (source over, alpha kept) for the usual 8-bit channels at 0, 8, 16 (and 24 for alpha).
+  const bool plain = f && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 && (f->Rshift % 8) == 0 &&
+                     (f->Gshift % 8) == 0 && (f->Bshift % 8) == 0 && (f->Amask == 0 || f->Amask == 0xff000000u);
+  if (!plain) {
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_FRect rect{x, y, w, h};
+    if (SDL_RenderFillRectF(renderer_, &rect) != 0) drawFailed("fill");
+    return;
+  }
+  SDL_RenderFlush(renderer_);
+  const int x0 = std::max(0, static_cast<int>(x)), y0 = std::max(0, static_cast<int>(y));
+  const int x1 = std::min(screen->w, static_cast<int>(x) + std::max(static_cast<int>(w), 1));
+  const int y1 = std::min(screen->h, static_cast<int>(y) + std::max(static_cast<int>(h), 1));
+  if (x0 >= x1 || y0 >= y1) return;
+  // Premultiplied source plus the destination times (255 - alpha), per channel, rounded as SDL does (x / 255).
+  const uint32_t inv = 255u - a;
+  const uint32_t pr = r * a / 255u, pg = g * a / 255u, pb = b * a / 255u, pa = a;
+  const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
+  const bool hasAlpha = f->Amask != 0;
+  for (int yy = y0; yy < y1; ++yy) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(screen->pixels) + static_cast<ptrdiff_t>(yy) * screen->pitch);
+    for (int xx = x0; xx < x1; ++xx) {
+      const uint32_t p = row[xx];
+      const uint32_t dr = (p >> rs) & 255u, dg = (p >> gs) & 255u, db = (p >> bs) & 255u;
+      uint32_t out = ((pr + dr * inv / 255u) << rs) | ((pg + dg * inv / 255u) << gs) | ((pb + db * inv / 255u) << bs);
+      if (hasAlpha) out |= (pa + ((p >> 24) & 255u) * inv / 255u) << 24;
+      row[xx] = out;
+    }
+  }
+}
+
 void Graphics::endWorldTarget(int dstX, int dstY, int dstW, int dstH) {
   if (!inTarget_) return;
   inTarget_ = false;
   // The screen's pixels, when this process can write them itself (software drawing, 32-bit pixels).
-  SDL_Surface* screen = nullptr;
-  if (softwareStretch_) {
-    screen = offscreen_ ? offscreen_ : (window_ ? SDL_GetWindowSurface(window_) : nullptr);
-    if (screen && (screen->format->BytesPerPixel != 4 || SDL_MUSTLOCK(screen))) screen = nullptr;
-  }
+  SDL_Surface* screen = screenPixels();
   if (screen && dstW > 0 && dstH > 0) {
     targetPixels_.resize(static_cast<size_t>(targetW_) * static_cast<size_t>(targetH_));
     const bool read = SDL_RenderReadPixels(renderer_, nullptr, screen->format->format, targetPixels_.data(),

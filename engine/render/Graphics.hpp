@@ -54,6 +54,9 @@ class Graphics {
   bool beginWorldTarget(int width, int height);
   void endWorldTarget(int dstX, int dstY, int dstW, int dstH);
   bool drawingToWorldTarget() const { return inTarget_; }
+  // A see-through colour over a screen rectangle (pixels [x, x + w) × [y, y + h), as SDL truncates them). On the
+  // software renderer it is blended here, many times faster than SDL's per-pixel fill; elsewhere SDL fills it.
+  void blendFillRect(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
   // Writes what is on screen now to a PNG file; false (logged) on failure.
   bool screenshot(const std::string& path);
   // The colour of one pixel of the current frame (tests).
@@ -70,6 +73,7 @@ class Graphics {
   SDL_Texture* worldTarget_ = nullptr;
   // The software renderer's own stretch is slow; it is done here into the screen's pixels instead.
   bool softwareStretch_ = false;
+  SDL_Surface* screenPixels();  // the screen's 32-bit pixels when this process may write them; null otherwise
   std::vector<uint32_t> targetPixels_;
   std::vector<int> stretchColumns_;
   int targetW_ = 0, targetH_ = 0;

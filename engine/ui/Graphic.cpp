@@ -140,11 +140,15 @@ void Image::draw(Graphics& g, const UiFrame& f, float groupAlpha) {
     const SDL_FRect dst{a.x, a.y, b.x - a.x, b.y - a.y};
     if (!(dst.w > 0 && dst.h > 0)) return;
     if (!tex) {
-      SDL_SetRenderDrawColor(r, sc.r, sc.g, sc.b, sc.a);
+      if (sc.a < 255) {
+        g.blendFillRect(dst.x, dst.y, dst.w, dst.h, sc.r, sc.g, sc.b, sc.a);
+        return;
+      }
       // A solid colour is a plain fill; blending it with full alpha would give the same pixels slower.
-      if (sc.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(r, sc.r, sc.g, sc.b, sc.a);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
       if (SDL_RenderFillRectF(r, &dst) != 0) logUiDrawError();
-      if (sc.a == 255) SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
       return;
     }
     int flip = SDL_FLIP_NONE;

@@ -331,8 +331,9 @@ TEST_F(SpriteRenderTest, PiecesUnderAnOpaqueCoverAreNotDrawn) {
     world.frame(1.0f / 60);
     EXPECT_EQ(g->drawCount(), c.draws);
     // The cover's own picture is what shows: its bottom-right quadrant under the screen's centre.
-    if (c.covers == 1 && c.alpha == 1 && c.angle == 0 && c.coverOrder > 0)
+    if (c.covers == 1 && c.alpha == 1 && c.angle == 0 && c.coverOrder > 0) {
       EXPECT_TRUE(same(g->readPixel(160, 90), kYellow));
+    }
   }
 }
 

@@ -172,5 +172,37 @@ TEST(TextShaping, OnlyWhenSomethingThatShapesItChanges) {
   Graphics::setCurrent(nullptr);
 }
 
+// The software renderer's see-through fills are blended by our own loop: the same pixels as SDL's own fill, edges
+// included, over a backdrop of every shade.
+TEST(BlendFill, GivesSdlsPixels) {
+  std::unique_ptr<Graphics> ours(Graphics::createOffscreen(64, 32)), sdls(Graphics::createOffscreen(64, 32));
+  ASSERT_TRUE(ours && sdls);
+  struct Case {
+    float x, y, w, h;
+    uint8_t r, g, b, a;
+  } cases[] = {
+      {0, 0, 64, 32, 27, 34, 51, 176}, {3.6f, 2.2f, 20.7f, 9.5f, 255, 0, 128, 1},
+      {10, 5, 0.4f, 0.3f, 0, 255, 0, 254}, {-5, -3, 30, 20, 90, 200, 10, 128}, {50, 20, 40, 40, 255, 255, 255, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " alpha " << int(c.a));
+    for (Graphics* g : {ours.get(), sdls.get()}) {
+      g->clear(Color::black());
+      for (int i = 0; i < 64; ++i) g->fillRect(static_cast<float>(i), 0, 1, 32, Color{i / 63.0f, 1 - i / 63.0f, 0.5f, 1});
+    }
+    ours->blendFillRect(c.x, c.y, c.w, c.h, c.r, c.g, c.b, c.a);
+    SDL_SetRenderDrawColor(sdls->renderer(), c.r, c.g, c.b, c.a);
+    const SDL_FRect rect{c.x, c.y, c.w, c.h};
+    SDL_RenderFillRectF(sdls->renderer(), &rect);
+    int differ = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const Color a = ours->readPixel(x, y), b = sdls->readPixel(x, y);
+        if (a.r8() != b.r8() || a.g8() != b.g8() || a.b8() != b.b8()) ++differ;
+      }
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 }  // namespace
 }  // namespace leap
