@@ -13,6 +13,9 @@
 #include "game/play/LoseManager.hpp"
 #include "game/play/PauseManager.hpp"
 #include "game/play/TimeManager.hpp"
+#include "game/play/WeaponController.hpp"
+#include "game/play/CoinsManager.hpp"
+#include "game/play/StarManager.hpp"
 
 namespace leap {
 namespace {
@@ -34,6 +37,12 @@ nlohmann::json levelSection() {
   out["counters"] = countersReport(w);
   out["enemies"] = enemiesReport(w);
   if (const EndManager* end = w.findObjectOfType<EndManager>(true)) out["end"] = end->report();
+  const WeaponController* weapon = w.findObjectOfType<WeaponController>(true);
+  out["ammo"] = weapon ? nlohmann::json(weapon->ammo) : nlohmann::json(nullptr);
+  const CoinsManager* coins = w.findObjectOfType<CoinsManager>(true);
+  const StarManager* stars = w.findObjectOfType<StarManager>(true);
+  out["coins_taken"] = coins ? nlohmann::json(coins->GetCoinsCollectedInGame()) : nlohmann::json(nullptr);
+  out["stars_taken"] = stars ? nlohmann::json(stars->GetAmountOfCollectedStarsInGame()) : nlohmann::json(nullptr);
   if (const LoseManager* lose = w.findObjectOfType<LoseManager>(true)) out["lose"] = lose->report();
   // The share of the way to the end line, as the HUD bar shows it.
   out["progress"] = progress ? nlohmann::json(progress->CalculateProgress()) : nlohmann::json(nullptr);

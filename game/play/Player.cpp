@@ -12,6 +12,7 @@
 #include "game/play/HealthManager.hpp"
 #include "game/play/PlaySeams.hpp"
 #include "game/play/SpawnEffects.hpp"
+#include "game/play/WeaponController.hpp"
 
 namespace leap {
 
@@ -119,6 +120,7 @@ void Player::SpawnPlayer() {
 void Player::EnablePlayersNecessaryComponents() {
   if (auto* controller = GetComponent<CharacterController2D>()) controller->setEnabled(true);
   if (spriteRenderer) spriteRenderer->setEnabled(true);
+  if (!weaponController) weaponController = Ref<Component>(FindObjectOfType<WeaponController>(true));
   if (weaponController) weaponController->setEnabled(true);
 }
 

@@ -27,7 +27,7 @@ class Player : public Component {
   // The heroes' upgrade tables, taken from the game's tables when the hero wakes.
   HeroUpgradeData maskDudeUpgradeData, ninjaFrogUpgradeData, pinkManUpgradeData, virtualGuyUpgradeData;
   Ref<HealthManager> healthManager;  // none: the level's HealthManager
-  Ref<Component> weaponController;   // enabled with the hero when the appear animation ends
+  Ref<Component> weaponController;   // enabled with the hero when the appear animation ends; none: the level's
   // Until the level manager starts levels: the hero spawns by itself when the level starts.
   bool spawnOnStart = true;
 

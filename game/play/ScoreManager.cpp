@@ -2,11 +2,22 @@
 
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/core/SoundManager.hpp"
+#include "game/play/AbstractItem.hpp"
 #include "game/play/ScoreAmount.hpp"
 
 namespace leap {
 
 void ScoreManager::IncrementItemCounter() { ++collectedItems; }
+
+void ScoreManager::OnEnable() {
+  if (!itemSubscription_) itemSubscription_ = AbstractItem::OnCollectActionScore.subscribe([this] { IncrementItemCounter(); });
+}
+
+void ScoreManager::OnDisable() {
+  if (!itemSubscription_) return;
+  AbstractItem::OnCollectActionScore.unsubscribe(itemSubscription_);
+  itemSubscription_ = 0;
+}
 void ScoreManager::IncrementBoxBrokenCounter() { ++boxBrokenAmount; }
 
 std::array<ScoreLine, ScoreManager::kLines> ScoreManager::Lines() const {

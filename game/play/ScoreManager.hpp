@@ -48,6 +48,8 @@ class ScoreManager : public Component {
   // them in OnDisable, so nothing is counted while this component is off.
   void IncrementItemCounter();
   void IncrementBoxBrokenCounter();
+  void OnEnable() override;
+  void OnDisable() override;
 
   // The end panel opened: the level score saved, then the count-up "DisplayScoreE" begins.
   void DisplayScore();
@@ -64,6 +66,7 @@ class ScoreManager : public Component {
   int32_t LevelScore() const;
 
  private:
+  SubscriptionId itemSubscription_ = 0;
   Routine DisplayScoreE(std::array<ScoreLine, kLines> lines);
 };
 

@@ -1,0 +1,108 @@
+#pragma once
+// The level's pickups: coins, the coin rain, the snowflake, the clock, the extra heart and the three stars. Each
+// finds the level's manager it feeds when the scene left it unset; a box that spawns one wires it with Set….
+#include <cstdint>
+
+#include "engine/audio/AudioSource.hpp"
+#include "engine/content/SceneFile.hpp"
+#include "engine/core/Ref.hpp"
+#include "game/meta/UpgradeTables.hpp"
+#include "game/play/AbstractItem.hpp"
+#include "game/play/CoinsManager.hpp"
+
+namespace leap {
+
+class BoxCollider2D;
+class EnemyManager;
+class HealthManager;
+class StarManager;
+class TimeManager;
+
+// A floating coin: its trigger takes it; the coin rain drops it onto the ground.
+class CoinItem : public AbstractItem, public CoinGravityReceiver {
+  LEAP_COMPONENT(CoinItem)
+ public:
+  Prefab collectedEffect;
+  Ref<CoinsManager> coinsManager;    // none: the level's
+  Ref<BoxCollider2D> boxCollider;    // its own solid box, off until the coin falls; taken on the first frame
+
+  void Start() override;
+  bool CollectCountAsScore() override { return false; }
+  void OnTriggerWithPlayer(Collider2D& other) override;
+  // The solid box on and the body dynamic: the coin falls and lands.
+  void ApplyGravitiy() override;
+  void SetCoinsManager(CoinsManager* manager) { coinsManager = Ref<CoinsManager>(manager); }
+};
+
+// The coin rain: every coin around the hero falls.
+class CoinsGravityItem : public AbstractItem {
+  LEAP_COMPONENT(CoinsGravityItem)
+ public:
+  Prefab collectedEffect;
+  float radius = 10;
+  AudioClipRef activatedSound;
+  Ref<CoinsManager> coinsManager;  // none: the level's
+
+  bool CollectCountAsScore() override { return true; }
+  void OnTriggerWithPlayer(Collider2D& other) override;
+  void SetCoinsManager(CoinsManager* manager) { coinsManager = Ref<CoinsManager>(manager); }
+};
+
+// The snowflake: every enemy of the level freezes for the owned freeze duration.
+class FreezeItem : public AbstractItem {
+  LEAP_COMPONENT(FreezeItem)
+ public:
+  Prefab collectedEffect;
+  ItemUpgradeData iceUpgradeData;  // empty: the game's freeze table
+  AudioClipRef activatedSound;
+  Ref<EnemyManager> enemyManager;  // none: the level's
+  float seconds = 0;               // taken on the first frame from the owned upgrade level
+
+  void Start() override;
+  bool CollectCountAsScore() override { return true; }
+  void OnTriggerWithPlayer(Collider2D& other) override;
+  void SetEnemyManager(EnemyManager* manager);
+};
+
+// The clock: whole seconds more on the level clock.
+class PlusTimeItem : public AbstractItem {
+  LEAP_COMPONENT(PlusTimeItem)
+ public:
+  Prefab collectedEffect;
+  ItemUpgradeData plusTimeUpgradeData;  // empty: the game's plus-time table
+  Ref<TimeManager> timeManager;         // none: the level's
+  int32_t moreTimeAmount = 60;          // taken on the first frame, the table's value cut to whole seconds
+
+  void Start() override;
+  bool CollectCountAsScore() override { return true; }
+  void OnTriggerWithPlayer(Collider2D& other) override;
+  void SetTimeManager(TimeManager* manager);
+};
+
+// The extra heart: one more saved heart at once, with no upper bound.
+class ExtraHealthItem : public AbstractItem {
+  LEAP_COMPONENT(ExtraHealthItem)
+ public:
+  Prefab collectedEffect;
+  AudioClipRef activatedSound;
+  Ref<HealthManager> healthManager;  // none: the level's
+
+  bool CollectCountAsScore() override { return true; }
+  void OnTriggerWithPlayer(Collider2D& other) override;
+  void SetHealthManager(HealthManager* manager);
+};
+
+// One of the level's three stars; the star manager plays its sound and burst.
+class Star : public AbstractItem {
+  LEAP_COMPONENT(Star)
+ public:
+  int32_t starId = 0;
+  Ref<StarManager> starManager;  // none: the level's
+
+  bool CollectCountAsScore() override { return false; }
+  void OnTriggerWithPlayer(Collider2D& other) override;
+  void SetStarManager(StarManager* manager);
+  void SetStarId(int id) { starId = id; }
+};
+
+}  // namespace leap
