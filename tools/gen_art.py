@@ -1075,6 +1075,136 @@ def make_end_panel_art():
     sheet.save(os.path.join(out, "end_panel.png"))
 
 
+# ---------------------------------------------------------------------------------------- weapon and pickups
+
+LEAF = [(40, 96, 52, 255), (72, 150, 64, 255), (128, 200, 84, 255)]
+
+
+def make_pickups():
+    """The arrow, the spinning coin and the pickups: star, arrow bundle, heart, clock, coin rain, snowflake, fruit."""
+    out = os.path.join(SPRITES, "items")
+
+    def arrow():
+        c = Canvas(16, 8)
+        c.hline(2, 12, 4, WOOD[2])  # the shaft
+        c.hline(3, 11, 3, WOOD[3])
+        for i in range(3):  # the green head, pointing right
+            c.vline(12 + i, 2 + i, 6 - i, LEAF[1 if i else 2])
+        c.line(0, 2, 3, 4, LEAF[0])  # the fletching
+        c.line(0, 6, 3, 4, LEAF[0])
+        return c.outlined(OUT)
+
+    def coin(phase):
+        c = Canvas(16, 16)
+        half = max(0.8, 6.4 * abs(math.cos(phase * math.pi / 4)))  # the width shrinks as it turns
+        for y in range(16):
+            for x in range(16):
+                dx, dy = (x - 7.5) / half, (y - 7.5) / 6.4
+                d = dx * dx + dy * dy
+                if d <= 1:
+                    c.set(x, y, GOLD[0] if d > 0.7 else GOLD[2] if dx < -0.1 else GOLD[1])
+        if half > 3:
+            c.vline(8, 4, 11, GOLD[1])
+            c.set(int(7.5 - half * 0.5), 5, GOLD[3])
+        return c.outlined(OUT)
+
+    def star():
+        c = Canvas(16, 16)
+        rows = [(7, 8), (7, 8), (6, 9), (1, 14), (2, 13), (3, 12), (4, 11), (4, 11), (3, 12), (3, 6, 9, 12),
+                (2, 4, 11, 13)]
+        for i, spans in enumerate(rows):
+            for a, b in zip(spans[::2], spans[1::2]):
+                c.hline(a, b, 2 + i, GOLD[2])
+        for x, y in ((7, 3), (6, 5), (5, 6), (6, 6), (5, 7)):
+            c.set(x, y, GOLD[3])
+        for x in range(8, 11):
+            c.set(x, 9, GOLD[1])
+        return c.outlined(OUT)
+
+    def bundle():
+        c = Canvas(16, 16)
+        for k, x in enumerate((5, 8, 11)):  # three arrows standing in a band
+            c.vline(x, 4, 14, WOOD[2])
+            c.vline(x - 1, 2, 4, LEAF[2 if k == 1 else 1])
+            c.vline(x + 1, 2, 4, LEAF[2 if k == 1 else 1])
+            c.vline(x, 1, 4, LEAF[0])
+        c.hline(3, 13, 10, RED[1])  # the strap
+        c.hline(3, 13, 11, RED[0])
+        return c.outlined(OUT)
+
+    def heart():
+        c = Canvas(16, 16)
+        rows = [(3, 6, 9, 12), (2, 7, 8, 13), (2, 13), (2, 13), (3, 12), (4, 11), (5, 10), (6, 9), (7, 8)]
+        for i, spans in enumerate(rows):
+            for a, b in zip(spans[::2], spans[1::2]):
+                c.hline(a, b, 3 + i, PINKS[1])
+        for x, y in ((4, 4), (5, 4), (4, 5), (3, 5), (3, 6)):
+            c.set(x, y, PINKS[2])
+        c.set(4, 5, WHITE)
+        c.hline(6, 9, 10, PINKS[0])
+        c.rect(10, 1, 1, 3, GOLD[2])  # a little plus: one heart more
+        c.hline(9, 11, 2, GOLD[2])
+        return c.outlined(OUT)
+
+    def clock():
+        c = Canvas(16, 16)
+        c.rect(6, 0, 4, 2, STONE[2])
+        c.circle(7.5, 9, 6.4, ICE[0])
+        c.circle(7.5, 9, 5.2, WHITE)
+        c.vline(7, 5, 9, OUT)
+        c.hline(7, 10, 9, OUT)
+        c.rect(11, 2, 1, 5, LEAF[2])  # the plus of more time
+        c.hline(9, 13, 4, LEAF[2])
+        return c.outlined(OUT)
+
+    def coin_rain():
+        c = Canvas(16, 16)
+        c.circle(7.5, 5, 4.5, STONE[3])  # a small cloud
+        c.circle(4, 6, 3, STONE[3])
+        c.circle(11, 6, 3, STONE[3])
+        c.hline(2, 13, 8, STONE[2])
+        for x, y in ((4, 11), (8, 13), (12, 11)):  # coins falling from it
+            c.circle(x, y, 1.6, GOLD[1])
+            c.set(x, y, GOLD[3])
+        return c.outlined(OUT)
+
+    def snowflake():
+        c = Canvas(16, 16)
+        for a in range(6):
+            ang = a * math.pi / 3
+            ex, ey = 7.5 + 6 * math.cos(ang), 7.5 + 6 * math.sin(ang)
+            c.line(7.5, 7.5, ex, ey, ICE[2])
+            mx, my = 7.5 + 4 * math.cos(ang), 7.5 + 4 * math.sin(ang)
+            for side in (-1, 1):
+                b = ang + side * math.pi / 4
+                c.line(mx, my, mx + 1.8 * math.cos(b), my + 1.8 * math.sin(b), ICE[3])
+        c.set(7, 7, WHITE)
+        c.set(8, 8, WHITE)
+        return c.outlined(OUT)
+
+    def fruit():
+        c = Canvas(16, 16)
+        c.circle(7.5, 9.5, 5.4, RED[1])  # an apple
+        c.circle(6, 8, 2.2, RED[2])
+        c.set(5, 7, WHITE)
+        c.vline(8, 2, 4, WOOD[1])
+        c.line(9, 3, 12, 2, LEAF[1])
+        c.line(9, 4, 12, 3, LEAF[2])
+        c.hline(6, 10, 14, RED[0])
+        return c.outlined(OUT)
+
+    arrows = Sheet(16, 8, 1)
+    arrows.add("arrow", arrow())
+    arrows.save(os.path.join(out, "arrow.png"))
+    sheet = Sheet(16, 16, 8)
+    spin = [sheet.add("coin_%d" % i, coin(i)) for i in range(8)]
+    for name, draw in (("star", star), ("arrow_bundle", bundle), ("heart", heart), ("clock", clock),
+                       ("coin_rain", coin_rain), ("snowflake", snowflake), ("fruit", fruit)):
+        sheet.add(name, draw())
+    sheet.clip("coin_spin", spin, 12, True)
+    sheet.save(os.path.join(out, "pickups.png"))
+
+
 def main():
     make_terrain()
     make_backgrounds()
@@ -1086,6 +1216,7 @@ def main():
     make_counter_icons()
     make_ui_frames()
     make_end_panel_art()
+    make_pickups()
 
 
 if __name__ == "__main__":

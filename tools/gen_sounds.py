@@ -301,6 +301,46 @@ def fx_coins_x2():
 EFFECTS["coins_x2"] = fx_coins_x2
 
 
+def fx_bow():
+    """A plucked string and a short whoosh: an arrow leaves the bow."""
+    s = tone(0.12, slide(420, 260, 0.1), triangle, vol=0.6, attack=0.001, release=0.08)
+    noise = Noise(5, smooth=0.3)
+    add(s, [noise() * envelope(i / RATE, 0.14, attack=0.01) * 0.35 for i in range(int(0.14 * RATE))], at=0.02)
+    return lowpass(s, 0.55)
+
+
+def fx_ammo():
+    """Two low clicks and a lift: a bundle of arrows picked up."""
+    s = arpeggio([64, 71], 0.06, 0.16, duty=0.5, vol=0.45)
+    return lowpass(add(s, tone(0.04, note_hz(52), square, 0.5, 0.4, attack=0.001)), 0.5)
+
+
+def fx_heart():
+    s = arpeggio([72, 76, 79, 84, 88], 0.06, 0.3, triangle, vol=0.55)
+    return lowpass(add(s, arpeggio([60, 64, 67], 0.1, 0.3, square, 0.25, 0.25)), 0.55)
+
+
+def fx_freeze():
+    """A glassy falling shimmer: every enemy freezes."""
+    s = arpeggio([100, 96, 93, 88, 84], 0.05, 0.4, sine, vol=0.4)
+    return lowpass(add(s, tone(0.5, lambda t: 1568 + 40 * math.sin(TAU * 17 * t), sine, vol=0.15)), 0.7)
+
+
+def fx_coin_rain():
+    s = []
+    for i, n in enumerate([95, 91, 88, 86, 83, 79]):
+        add(s, tone(0.08, note_hz(n), square, 0.5, 0.35, release=0.05), at=i * 0.05)
+    return lowpass(s, 0.6)
+
+
+def fx_heal():
+    return lowpass(arpeggio([67, 72, 76], 0.07, 0.22, triangle, vol=0.6), 0.5)
+
+
+EFFECTS.update({"bow": fx_bow, "ammo": fx_ammo, "heart": fx_heart, "freeze": fx_freeze, "coin_rain": fx_coin_rain,
+                "heal": fx_heal})
+
+
 # -------------------------------------------------------------------------------------------------- music
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]
