@@ -79,10 +79,11 @@ PLATFORM = (35, 38, 11)              # one-way planks: first column, last column
 STEP_UP = 51                         # plateau starts here
 MUSHROOMS = [(5, 9), (23, 27)]       # (first, last column) each mushroom walks over
 RESPAWNS = [11, 41]                  # columns on the ground just before each gap: a hero that fell comes back here
-COIN_CLOUD = (54, 58, 7, 8)          # first and last column, top and bottom row of the floating coins over the finish
+COIN_CLOUD = (52, 58, 4, 8)          # first and last column, top and bottom row of the floating coins over the finish
+COIN_LINES = [(17, 22, 11), (35, 38, 10), (29, 30, 5), (29, 30, 7), (29, 30, 9), (29, 30, 11), (43, 46, 10)]  # (first, last column, row)
 STARS = [(13, 10), (34, 9), (57, 9)]  # (column, row): over the first gap, past the wall-jump shaft, over the finish
 PICKUPS = [  # (name, prefab, column + fraction, row of the pickup's centre)
-    ("ArrowBundle1", "ArrowBundle", 5.5, 13), ("ArrowBundle2", "ArrowBundle", 39.5, 13),
+    ("ArrowBundle1", "ArrowBundle", 10.5, 13), ("ArrowBundle2", "ArrowBundle", 39.5, 13),
     ("Fruit", "Fruit", 1.5, 13), ("Heart", "Heart", 28.5, 2), ("Clock", "Clock", 20.5, 11),
     ("CoinRain", "CoinRain", 53.5, 11), ("Snowflake", "Snowflake", 27.5, 13),
 ]
@@ -187,15 +188,21 @@ def build_level():
     for i, x in enumerate(RESPAWNS):
         assert solid(x, surface_row(x)) and not solid(x, surface_row(x) - 1), "respawn point %d is not on the ground" % x
         obj("RespawnPoint%d" % (i + 1), "RespawnPoint", x * TILE + TILE // 2, surface_row(x) * TILE)
-    # Coins two to a column along the ground, over the tall wall instead of in it, and a cloud over the finish.
+    # A coin over every column of ground (every third one before the first gap, where the first steps are
+    # learned; on the tall wall, not in it), lines over the ice, the plank, up the shaft and over the second gap,
+    # and a cloud over the finish.
     n = 0
     for x in range(1, W - 1):
-        if x in gap_cols:
+        if x in gap_cols or (x < GAPS[0][0] and (x < 8 or x % 3 != 2)):
             continue
         top = TALL_WALL[2] if x in TALL_WALL[:2] else surface_row(x)
-        for half in (0.25, 0.75):
+        n += 1
+        obj("Coin%d" % n, "Coin", x * TILE + TILE // 2, top * TILE - 10)
+    for first, last, y in COIN_LINES:
+        for x in range(first, last + 1):
+            assert not solid(x, y), "coin at %d, %d is inside the ground" % (x, y)
             n += 1
-            obj("Coin%d" % n, "Coin", int((x + half) * TILE), top * TILE - 10)
+            obj("Coin%d" % n, "Coin", x * TILE + TILE // 2, y * TILE + TILE // 2)
     x0, x1, y0, y1 = COIN_CLOUD
     for y in range(y0, y1 + 1):
         for x in range(x0, x1 + 1):
