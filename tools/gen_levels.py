@@ -79,9 +79,9 @@ PLATFORM = (35, 38, 11)              # one-way planks: first column, last column
 STEP_UP = 51                         # plateau starts here
 MUSHROOMS = [(5, 9), (23, 27)]       # (first, last column) each mushroom walks over
 RESPAWNS = [11, 41]                  # columns on the ground just before each gap: a hero that fell comes back here
-COIN_CLOUD = (52, 58, 4, 8)          # first and last column, top and bottom row of the floating coins over the finish
-COIN_LINES = [(17, 22, 11), (35, 38, 10), (29, 30, 5), (29, 30, 7), (29, 30, 9), (29, 30, 11), (43, 46, 10)]  # (first, last column, row)
-STARS = [(13, 10), (34, 9), (57, 9)]  # (column, row): over the first gap, past the wall-jump shaft, over the finish
+COIN_CLOUD = (51, 58, 7, 9)          # first and last column, top and bottom row of the floating coins over the finish
+COIN_LINES = [(17, 22, 11), (15, 24, 9), (35, 38, 10), (29, 30, 5), (29, 30, 7), (29, 30, 9), (29, 30, 11), (43, 46, 10)]  # (first, last column, row)
+STARS = [(13, 10), (34, 9), (60, 10)]  # (column, row): over the first gap, past the wall-jump shaft, over the finish
 PICKUPS = [  # (name, prefab, column + fraction, row of the pickup's centre)
     ("ArrowBundle1", "ArrowBundle", 10.5, 13), ("ArrowBundle2", "ArrowBundle", 39.5, 13),
     ("Fruit", "Fruit", 1.5, 13), ("Heart", "Heart", 28.5, 2), ("Clock", "Clock", 20.5, 11),
