@@ -257,7 +257,9 @@ TEST_F(WeaponAndPickups, AnArrowEnteringTwoEnemiesInOneStepHurtsBoth) {
   world->frame(0.02f);
   GameObject* arrow = Instantiate("ArrowRight", {0, 10, 0});
   ASSERT_NE(arrow, nullptr);
-  for (int i = 0; i < 30 && !arrow->pendingDestroy(); ++i) world->frame(0.02f);
+  const Ref<GameObject> flying(arrow);  // gone once an enemy stops it
+  for (int i = 0; i < 30 && flying; ++i) world->frame(0.02f);
+  EXPECT_FALSE(flying) << "an enemy stops the arrow";
   EXPECT_EQ(enemies[0]->hits.size(), 1u);
   EXPECT_EQ(enemies[1]->hits.size(), 1u) << "both were entered in the same step";
 }
