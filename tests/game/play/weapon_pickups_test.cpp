@@ -244,6 +244,18 @@ TEST_F(WeaponAndPickups, ArrowContacts) {
   }
 }
 
+// The level's trophy is a trigger the hero runs into; arrows shot at the end fly through it.
+TEST_F(WeaponAndPickups, AnArrowFliesThroughTheLevelsTrophy) {
+  buildLevel(true);
+  GameObject* end = Instantiate("EndPoint", {5, 10, 0});
+  ASSERT_NE(end, nullptr);
+  GameObject* arrow = Instantiate("ArrowRight", {0, 10, 0});
+  ASSERT_NE(arrow, nullptr);
+  world->frame(0.02f);
+  arrow->GetComponent<PlayerBullet>()->OnTriggerEnter2D(*end->GetComponent<BoxCollider2D>());
+  EXPECT_FALSE(arrow->pendingDestroy());
+}
+
 TEST_F(WeaponAndPickups, AnArrowEnteringTwoEnemiesInOneStepHurtsBoth) {
   buildLevel(true);
   std::vector<HitProbe*> enemies;
