@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"auto", "accelerated", "software"}));
   cli.add_option("--videos", o.videos, "Rewarded videos: on (shown), off (unavailable), complete or skip (at once)")
       ->check(CLI::IsMember({"on", "off", "complete", "skip"}));
+  cli.add_option("--purchases", o.purchases, "The local store: ok (loads at once), fail (never loads) or lag (loads late)")
+      ->check(CLI::IsMember({"ok", "fail", "lag"}));
   cli.add_option("--account", o.account, "The local account service: on, or off (the game plays without an account)")
       ->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--account-db", o.accountDb, "Keep accounts in this database file (two data folders may share one)");

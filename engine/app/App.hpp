@@ -19,6 +19,7 @@ struct AppOptions {
   std::string dataDir;         // saved data; empty: the default
   std::string audioOut;        // WAV of the whole mix (headless)
   std::string videos;          // rewarded videos: on, off, complete, skip (empty: the settings file)
+  std::string purchases;       // the local store: ok, fail, lag (empty: the settings file)
   std::string account;         // the account service: on, off (empty: the settings file)
   std::string accountDb;       // the account database file; empty: account.db in the data folder
   std::optional<uint32_t> seed;

@@ -725,6 +725,36 @@ void Preferences::deleteKey(const std::string& key) {
   reported_.erase(key);
 }
 
+bool Preferences::transaction(const std::function<void()>& body) {
+  if (!db_ || inTransaction_) {
+    body();
+    return persistent_;
+  }
+  char* err = nullptr;
+  if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, &err) != SQLITE_OK) {
+    logError("Preferences: cannot begin a transaction: ", err ? err : "?");
+    sqlite3_free(err);
+    body();
+    return false;
+  }
+  inTransaction_ = true;
+  try {
+    body();
+  } catch (...) {
+    inTransaction_ = false;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  inTransaction_ = false;
+  if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, &err) != SQLITE_OK) {
+    logError("Preferences: a transaction did not commit: ", err ? err : "?");
+    sqlite3_free(err);
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  return persistent_;
+}
+
 void Preferences::deleteAll() {
   pending_.clear();
   if (!deleteAllStmt_) return;

@@ -5,6 +5,7 @@
 // the next set that goes through. Main thread only: one instance per data directory, no locking of its own.
 #include <array>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,9 @@ class Preferences {
   bool setString(const std::string& key, const std::string& value);
   // Removes key; nothing happens when it is absent.
   void deleteKey(const std::string& key);
+  // Runs body with every set and delete inside it committed together: all of them are on disk, or none is.
+  // False when the commit failed (then none is, and the values stay for the run only).
+  bool transaction(const std::function<void()>& body);
   // Removes every key; the key file and database stay.
   void deleteAll();
   // Commit point for callers that save after changes; every set is already durable, so this costs nothing.
@@ -95,6 +99,7 @@ class Preferences {
   void warnOnce(const std::string& key, const char* wanted, Type found) const;
 
   sqlite3* db_ = nullptr;
+  bool inTransaction_ = false;
   sqlite3_stmt* getStmt_ = nullptr;
   sqlite3_stmt* putStmt_ = nullptr;
   sqlite3_stmt* deleteStmt_ = nullptr;
