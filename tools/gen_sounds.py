@@ -341,6 +341,15 @@ EFFECTS.update({"bow": fx_bow, "ammo": fx_ammo, "heart": fx_heart, "freeze": fx_
                 "heal": fx_heal})
 
 
+def fx_buy():
+    # a till: two bright chimes over a short low knock
+    s = arpeggio([91, 96], 0.06, 0.3, duty=0.25, vol=0.45)
+    return lowpass(add(s, tone(0.05, note_hz(48), triangle, vol=0.5)), 0.6)
+
+
+EFFECTS["buy"] = fx_buy
+
+
 # -------------------------------------------------------------------------------------------------- music
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]

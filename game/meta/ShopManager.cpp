@@ -1,5 +1,7 @@
 #include "game/meta/ShopManager.hpp"
 
+#include "engine/app/App.hpp"
+#include "engine/app/Report.hpp"
 #include "engine/content/SceneFile.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
@@ -32,6 +34,34 @@ template <typename T, typename E> void eventField(TypeBuilder<T>& r, const std::
     return (t.*event).bindings;
   });
 }
+
+// The scene's shop as a player sees it.
+[[maybe_unused]] const bool kShopReport = [] {
+  App::addStartupHook([](World&, const AppOptions&) {
+    Report::addSection("shop", []() -> nlohmann::json {
+      ShopManager* shop = ShopManager::current();
+      if (!shop) return nullptr;
+      nlohmann::json rows = nlohmann::json::array();
+      for (ShopProduct* p : shop->rows())
+        if (p->myStoreProducts) rows.push_back(shopProductName(p->myStoreProducts->name));
+      GameObject* indicator = shop->loadingIndicator.get();
+      Text* indicatorText = shop->loadingIndicatorText.get();
+      std::string open;
+      for (const Ref<GameObject>& o : ShopManager::stack)
+        if (o && o->activeSelf()) open = o->name();
+      InAppPurchasesManager* service = shop->inAppPurchasesManager.get();
+      const char* store = !service || service->initializationInProgress ? "loading"
+                          : service->errorLoading                        ? "failed"
+                                                                         : "loaded";
+      return {{"rows", rows},
+              {"indicator", indicator && indicator->activeSelf() && indicatorText ? indicatorText->text : ""},
+              {"open_panel", open},
+              {"store", store},
+              {"unfinished", Purchases::platform().unfinishedPurchases().size()}};
+    });
+  });
+  return true;
+}();
 }  // namespace
 
 ShopManager* ShopManager::current() { return liveShop().get(); }
