@@ -26,8 +26,14 @@ ITEM_COUNT_FIELDS = ["plusTime", "gravityCoins", "super", "speed", "shield", "ma
                      "greenArrow"]
 PACKS = [50, 125, 300, 650, 1600, 4500]
 
-BOLD = "fonts/DejaVuSans-Bold.ttf"
-REG = "fonts/DejaVuSans.ttf"
+# the interface's pixel font and nine-slice frames (frames at a border scale of whole pixels at 1280 and 1920 wide)
+BOLD = "fonts/DotGothic16-Regular.ttf"
+REG = BOLD
+
+
+def framed(color, frame="button"):
+    return {"type": "Image", "color": color, "sprite": "sprites/ui/frames.json#" + frame, "imageType": 1,
+            "border": 5, "borderScale": 6}
 
 
 def rect(x, y, w, h, anchor=(0.5, 0.5)):
@@ -50,7 +56,7 @@ def button(name, label, x, y, w, h, target, method, color="#3b82c4", arg=None, s
     call = {"target": target, "method": method}
     if arg is not None:
         call["arg"] = arg
-    return {"name": name, "components": [rect(x, y, w, h, anchor), {"type": "Image", "color": color},
+    return {"name": name, "components": [rect(x, y, w, h, anchor), framed(color),
                                          {"type": "Button", "onClick": [call]}],
             "children": [{"name": "Text", "components": [fill(), {"type": "Text", "text": label, "fontSize": size,
                                                                   "color": "#ffffff", "alignment": 4,
@@ -79,7 +85,7 @@ def panel(name, title, hide, children):
 
 
 def tile(path, name, label, x, y, currency, cost, goods, amount, handler, sprite):
-    return {"name": name, "components": [rect(x, y, 300, 230), {"type": "Image", "color": "#1e293b"},
+    return {"name": name, "components": [rect(x, y, 300, 230), framed("#ffffff", "panel_dark"),
                                          {"type": "BuyableItem", "buyableItem": CURRENCY[currency],
                                           "costAmount": cost, "itemName": label, "buyableItemType": goods,
                                           "amountOfItems": amount},
@@ -123,7 +129,7 @@ def build():
     items_handler["components"][0]["onGreenArrowBought"] = []
 
     row = {"name": "ProductRow", "active": False,
-           "components": [rect(0, 0, 300, 300), {"type": "Image", "color": "#1e293b"},
+           "components": [rect(0, 0, 300, 300), framed("#ffffff", "panel_dark"),
                           {"type": "ShopProduct", "priceText": S + "/PanelShopGem/ProductRow/Price",
                            "productText": S + "/PanelShopGem/ProductRow/Amount",
                            "productImage": S + "/PanelShopGem/ProductRow/Picture"},
@@ -154,7 +160,7 @@ def build():
 
     def popup(name, children, h=420):
         return {"name": name, "active": False, "components": [fill(), {"type": "Image", "color": "#000000aa"}],
-                "children": [{"name": "Box", "components": [rect(0, 0, 1000, h), {"type": "Image", "color": "#1f2937"}]}]
+                "children": [{"name": "Box", "components": [rect(0, 0, 1000, h), framed("#ffffff", "panel_dark")]}]
                 + children}
 
     buy_popup = popup("BuyPopup", [text("ItemName", "", 0, 130, 900, 70, 52),
