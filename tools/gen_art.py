@@ -1205,6 +1205,224 @@ def make_pickups():
     sheet.save(os.path.join(out, "pickups.png"))
 
 
+# ------------------------------------------------------------------------ patrolling enemies and trap heads
+
+SNAIL_SHELL = [(92, 52, 110, 255), (146, 86, 160, 255), (196, 136, 206, 255)]
+SNAIL_BODY = [(120, 150, 70, 255), (170, 200, 96, 255), (214, 236, 150, 255)]
+BIRD = [(36, 78, 150, 255), (64, 128, 214, 255), (132, 190, 246, 255)]
+GHOST = [(150, 160, 196, 255), (214, 220, 240, 255), (248, 250, 255, 255)]
+HEAD_GREY = [(70, 74, 96, 255), (118, 124, 150, 255), (168, 174, 196, 255)]
+HEAD_SPIKE = [(110, 40, 50, 255), (170, 70, 70, 255), (220, 130, 110, 255)]
+
+
+def draw_shell(c, cx, cy, r, squash=0.0):
+    c.ellipse(cx, cy, r, r * (1 - squash), SNAIL_SHELL[1])
+    c.ellipse(cx - 1, cy - 1, r * 0.6, r * 0.6 * (1 - squash), SNAIL_SHELL[2])
+    c.ellipse(cx, cy, r * 0.3, r * 0.3 * (1 - squash), SNAIL_SHELL[0])
+
+
+def draw_snail(bob=0, stretch=0, flash=False, eyes="open", squash=0.0):
+    """A snail facing left: a soft body along the ground and a spiral shell on its back."""
+    c = Canvas(32, 32)
+    ground = 31
+    c.rect(4 - stretch, ground - 5, 22 + stretch, 5, SNAIL_BODY[1])
+    c.hline(4 - stretch, 25, ground - 5, SNAIL_BODY[2])
+    c.rect(4 - stretch, ground - 11 - bob, 5, 7 + bob, SNAIL_BODY[1])
+    for ex in (4 - stretch, 8 - stretch):
+        c.vline(ex, ground - 15 - bob, ground - 11 - bob, SNAIL_BODY[0])
+        if eyes == "open":
+            c.rect(ex - 1, ground - 17 - bob, 2, 2, OUT)
+        else:
+            c.line(ex - 2, ground - 18 - bob, ex, ground - 16 - bob, OUT)
+    draw_shell(c, 18, ground - 11 - bob // 2, 8, squash)
+    img = c.outlined(OUT)
+    if flash:
+        img = img.map(lambda p: (255, 255, 255, p[3]))
+    return img
+
+
+def draw_empty_shell():
+    c = Canvas(32, 32)
+    draw_shell(c, 16, 31 - 8, 8)
+    return c.outlined(OUT)
+
+
+def draw_bird(wing=0, flash=False, eyes="open", tilt=0):
+    """A round blue bird facing left, flapping (`wing` -1 up .. 1 down)."""
+    c = Canvas(32, 32)
+    cx, cy = 16, 16 + tilt
+    c.ellipse(cx, cy, 8, 7, BIRD[1])
+    c.ellipse(cx - 1, cy + 3, 5, 3, BIRD[2])
+    c.rect(cx - 11, cy - 1, 3, 2, GOLD[2])  # beak
+    wy = cy - 4 + 5 * wing
+    for i in range(7):
+        c.hline(cx + 1 + i // 2, cx + 8, wy + i // 2, BIRD[0] if i > 4 else BIRD[1])
+    ex, ey = cx - 5, cy - 3
+    if eyes == "open":
+        c.rect(ex, ey, 2, 2, OUT)
+        c.set(ex, ey, WHITE)
+    else:
+        c.line(ex - 1, ey - 1, ex + 1, ey + 1, OUT)
+        c.line(ex + 1, ey - 1, ex - 1, ey + 1, OUT)
+    img = c.outlined(OUT)
+    if flash:
+        img = img.map(lambda p: (255, 255, 255, p[3]))
+    return img
+
+
+def draw_ghost(bob=0, flash=False, eyes="open"):
+    """A floating sheet ghost facing left, its hem waving."""
+    c = Canvas(32, 32)
+    cx, top = 16, 6 + bob
+    c.ellipse(cx, top + 8, 9, 8, GHOST[1])
+    c.rect(cx - 9, top + 8, 19, 11, GHOST[1])
+    for i in range(5):
+        x = cx - 9 + i * 4
+        c.ellipse(x + 2, top + 19 + (i + bob) % 2, 2, 2, GHOST[1])
+    c.ellipse(cx - 3, top + 5, 4, 3, GHOST[2])
+    for ex in (cx - 6, cx - 1):
+        if eyes == "open":
+            c.rect(ex, top + 7, 2, 4, OUT)
+        else:
+            c.line(ex - 1, top + 7, ex + 2, top + 10, OUT)
+            c.line(ex + 2, top + 7, ex - 1, top + 10, OUT)
+    c.rect(cx - 5, top + 13, 3, 2, OUT)  # mouth
+    img = c.outlined(OUT)
+    if flash:
+        img = img.map(lambda p: (255, 255, 255, p[3]))
+    return img
+
+
+def draw_head(pal, size, eyes="open", hit=None, spikes=False):
+    """A square stone face; `hit` squashes it against that side ("left", "right", "top", "bottom")."""
+    n = 32
+    c = Canvas(n, n)
+    x0 = y0 = (n - size) // 2
+    w = h = size
+    if hit == "left":
+        w -= 3
+    elif hit == "right":
+        x0 += 3
+        w -= 3
+    elif hit == "top":
+        h -= 3
+    elif hit == "bottom":
+        y0 += 3
+        h -= 3
+    if spikes:
+        for i in range(0, size, 4):
+            for (sx, sy, dx, dy) in ((x0 + i + 1, y0 - 1, 0, -1), (x0 + i + 1, y0 + h, 0, 1),
+                                     (x0 - 1, y0 + i + 1, -1, 0), (x0 + w, y0 + i + 1, 1, 0)):
+                for k in range(4):
+                    px, py = sx + dx * k, sy + dy * k
+                    if dx == 0:
+                        c.hline(px - (1 - k // 2), px + (1 - k // 2), py, STONE[3] if k < 3 else STONE[2])
+                    else:
+                        c.vline(px, py - (1 - k // 2), py + (1 - k // 2), STONE[3] if k < 3 else STONE[2])
+    c.rect(x0, y0, w, h, pal[1])
+    c.hline(x0, x0 + w - 1, y0, pal[2])
+    c.vline(x0, y0, y0 + h - 1, pal[2])
+    c.hline(x0, x0 + w - 1, y0 + h - 1, pal[0])
+    c.vline(x0 + w - 1, y0, y0 + h - 1, pal[0])
+    for bx, by in ((x0 + 2, y0 + 2), (x0 + w - 4, y0 + 2), (x0 + 2, y0 + h - 4), (x0 + w - 4, y0 + h - 4)):
+        c.rect(bx, by, 2, 2, pal[0])  # rivets
+    cx, cy = x0 + w // 2, y0 + h // 2
+    for ex in (cx - 5, cx + 2):
+        if eyes == "open":
+            c.rect(ex, cy - 4, 4, 4, WHITE)
+            c.rect(ex + 1, cy - 3, 2, 2, OUT)
+        else:
+            c.hline(ex, ex + 3, cy - 2, OUT)
+    c.hline(cx - 4, cx + 3, cy + 4, OUT)
+    return c.outlined(OUT)
+
+
+def draw_block(shine=0):
+    c = Canvas(32, 16)
+    c.rect(0, 1, 32, 14, WOOD[1])
+    c.hline(0, 31, 1, WOOD[3])
+    c.hline(0, 31, 14, WOOD[0])
+    for x in (7, 15, 23):
+        c.vline(x, 2, 13, WOOD[0])
+    c.rect(2, 4, 3, 3, STONE[2])
+    c.rect(27, 4, 3, 3, STONE[2])
+    if shine:
+        c.hline(2 + shine, 6 + shine, 2, WHITE)
+    return c.outlined(OUT)
+
+
+def make_patrol_enemies():
+    out = os.path.join(SPRITES, "enemies")
+    # Snail: pivot at the feet, like the mushroom.
+    sheet = Sheet(32, 32, 8)
+    idle = [sheet.add("idle_%d" % i, draw_snail(bob=(0, 0, 1, 1)[i % 4], eyes="blink" if i == 3 else "open"))
+            for i in range(6)]
+    run = [sheet.add("run_%d" % i, draw_snail(stretch=(0, 1, 2, 1)[i % 4], bob=(0, 1, 0, 1)[i % 4]))
+           for i in range(8)]
+    hit = [sheet.add("hit_%d" % i, draw_snail(flash=i in (0, 2), eyes="hurt", squash=0.1 * (i % 2))) for i in range(5)]
+    death = []
+    for i in range(6):
+        img = draw_snail(eyes="hurt", squash=0.15)
+        death.append(sheet.add("death_%d" % i, img.faded(1 - i / 6) if i >= 2 else img))
+    sheet.clip("idle", idle, 8, True)
+    sheet.clip("run", run, 12, True)
+    sheet.clip("hit", hit, 20, False)
+    sheet.clip("death", death, 12, False)
+    sheet.save(os.path.join(out, "snail.png"), pivot=(0.5, 0.0))
+    shell = Sheet(32, 32, 1)
+    shell.add("shell_0", draw_empty_shell())
+    shell.save(os.path.join(out, "snail_shell_empty.png"), pivot=(0.5, 0.0))
+    # Blue bird: pivot at its middle, it flies.
+    sheet = Sheet(32, 32, 8)
+    fly = [sheet.add("fly_%d" % i, draw_bird(wing=(-1, -0.4, 0.3, 1, 0.3, -0.4)[i])) for i in range(6)]
+    hit = [sheet.add("hit_%d" % i, draw_bird(wing=0, flash=i in (0, 2), eyes="hurt")) for i in range(5)]
+    death = []
+    for i in range(6):
+        img = draw_bird(wing=1, eyes="hurt", tilt=i)
+        death.append(sheet.add("death_%d" % i, img.faded(1 - i / 6) if i >= 2 else img))
+    sheet.clip("fly", fly, 14, True)
+    sheet.clip("hit", hit, 20, False)
+    sheet.clip("death", death, 12, False)
+    sheet.save(os.path.join(out, "blue_bird.png"), pivot=(0.5, 0.5))
+    # Ghost: pivot at its middle; it fades out and in.
+    sheet = Sheet(32, 32, 8)
+    idle = [sheet.add("idle_%d" % i, draw_ghost(bob=(0, 1, 1, 0)[i % 4])) for i in range(8)]
+    gone = [sheet.add("desappear_%d" % i, draw_ghost().faded(1 - (i + 1) / 6)) for i in range(6)]
+    back = [sheet.add("appear_%d" % i, draw_ghost().faded((i + 1) / 6)) for i in range(6)]
+    hit = [sheet.add("hit_%d" % i, draw_ghost(flash=i in (0, 2), eyes="hurt")) for i in range(5)]
+    death = []
+    for i in range(6):
+        img = draw_ghost(eyes="hurt", bob=i)
+        death.append(sheet.add("death_%d" % i, img.faded(1 - i / 6) if i >= 2 else img))
+    sheet.clip("idle", idle, 10, True)
+    sheet.clip("desappear", gone, 12, False)
+    sheet.clip("appear", back, 12, False)
+    sheet.clip("hit", hit, 20, False)
+    sheet.clip("death", death, 12, False)
+    sheet.save(os.path.join(out, "ghost.png"), pivot=(0.5, 0.5))
+
+
+def make_trap_heads():
+    out = os.path.join(SPRITES, "traps")
+    os.makedirs(out, exist_ok=True)
+    for name, pal, size, spikes in (("rock_head", HEAD_GREY, 30, False), ("spike_head", HEAD_SPIKE, 22, True)):
+        sheet = Sheet(32, 32, 8)
+        idle = [sheet.add("idle_0", draw_head(pal, size, spikes=spikes))]
+        blink = [sheet.add("blink_%d" % i, draw_head(pal, size, eyes="shut" if i in (1, 2) else "open", spikes=spikes))
+                 for i in range(4)]
+        sheet.clip("idle", idle, 1, True)
+        sheet.clip("blink", blink, 12, False)
+        for side in ("left", "right", "top", "bottom"):
+            frames = [sheet.add("hit_%s_%d" % (side, i), draw_head(pal, size, eyes="shut", hit=side if i < 2 else None,
+                                                                    spikes=spikes)) for i in range(4)]
+            sheet.clip("hit_" + side, frames, 14, False)
+        sheet.save(os.path.join(out, name + ".png"), pivot=(0.5, 0.5))
+    sheet = Sheet(32, 16, 4)
+    frames = [sheet.add("block_%d" % i, draw_block(shine=i * 6)) for i in range(4)]
+    sheet.clip("idle", frames, 6, True)
+    sheet.save(os.path.join(out, "waypoint_block.png"), pivot=(0.5, 0.5))
+
+
 def main():
     make_terrain()
     make_backgrounds()
@@ -1217,6 +1435,8 @@ def main():
     make_ui_frames()
     make_end_panel_art()
     make_pickups()
+    make_patrol_enemies()
+    make_trap_heads()
 
 
 if __name__ == "__main__":

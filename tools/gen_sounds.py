@@ -350,6 +350,25 @@ def fx_buy():
 EFFECTS["buy"] = fx_buy
 
 
+def fx_bird_death():
+    """A short falling chirp: the blue bird knocked out of the air."""
+    s = tone(0.22, slide(2200, 700, 0.2), triangle, vol=0.55, release=0.08)
+    add(s, tone(0.1, slide(1600, 900, 0.1), triangle, vol=0.3, release=0.05), at=0.06)
+    return lowpass(s, 0.6)
+
+
+def fx_ghost_death():
+    """A hollow wail that thins away: the ghost gone for good."""
+    s = tone(0.45, slide(520, 260, 0.45), triangle, vol=0.5, release=0.25)
+    noise = Noise(9, smooth=0.9)
+    add(s, [noise() * envelope(i / RATE, 0.3, attack=0.05) * 0.15 for i in range(int(0.3 * RATE))], at=0.05)
+    return lowpass(s, 0.4)
+
+
+EFFECTS["bird_death"] = fx_bird_death
+EFFECTS["ghost_death"] = fx_ghost_death
+
+
 # -------------------------------------------------------------------------------------------------- music
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]

@@ -6,6 +6,7 @@
 #include "engine/app/Report.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/hazards/EnemyReport.hpp"
+#include "game/hazards/HazardReport.hpp"
 #include "game/play/CounterReport.hpp"
 #include "game/play/EndManager.hpp"
 #include "game/play/LevelManager.hpp"
@@ -46,6 +47,7 @@ nlohmann::json levelSection() {
   if (const LoseManager* lose = w.findObjectOfType<LoseManager>(true)) out["lose"] = lose->report();
   // The share of the way to the end line, as the HUD bar shows it.
   out["progress"] = progress ? nlohmann::json(progress->CalculateProgress()) : nlohmann::json(nullptr);
+  out["hazards"] = hazardsReport(w);
   return out;
 }
 
