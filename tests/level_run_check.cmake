@@ -3,9 +3,11 @@
 # with the hero gone); with SCORE_SUM, that the saved "score_total" is the sum of the level's score lines; with
 # SCREENSHOT, the last frame is saved there; with KILLS, that the level counted that many enemy kills
 # and the saved lifetime "enemies" total (from an empty data folder) is the same; with EXPECT, that the report's
-# value at each dotted path ("level.counters.kills=2;...") reads as the text after '='.
+# value at each dotted path ("level.counters.kills=2;...") reads as the text after '='; with TRACKS
+# ("name:minX:maxX:minY:maxY" entries, ','-separated), that each named trap head in level.hazards ends inside
+# its box.
 # cmake -DBINARY=... -DSCENE=... -DINPUT=... -DFRAMES=... -DREPORT=... -DDATA=... -DMIN_X=... [-DKILLS=...]
-#       [-DEXPECT=...] -P level_run_check.cmake
+#       [-DEXPECT=...] [-DTRACKS=...] -P level_run_check.cmake
 file(REMOVE_RECURSE "${DATA}")
 file(REMOVE "${REPORT}")
 set(shot)
@@ -71,3 +73,34 @@ foreach(entry IN LISTS EXPECT)
   endif()
   message(STATUS "${path} = ${got}")
 endforeach()
+if(DEFINED TRACKS)
+  string(JSON heads LENGTH "${report}" level hazards)
+  string(REPLACE "," ";" tracks "${TRACKS}")
+  foreach(track IN LISTS tracks)
+    string(REPLACE ":" ";" parts "${track}")
+    list(GET parts 0 name)
+    list(GET parts 1 min_x)
+    list(GET parts 2 max_x)
+    list(GET parts 3 min_y)
+    list(GET parts 4 max_y)
+    set(found FALSE)
+    if(heads GREATER 0)
+      math(EXPR last "${heads} - 1")
+      foreach(i RANGE ${last})
+        string(JSON head_name GET "${report}" level hazards ${i} name)
+        if(head_name STREQUAL name)
+          set(found TRUE)
+          string(JSON hx GET "${report}" level hazards ${i} position x)
+          string(JSON hy GET "${report}" level hazards ${i} position y)
+          message(STATUS "${name} at ${hx}, ${hy}")
+          if(hx LESS min_x OR hx GREATER max_x OR hy LESS min_y OR hy GREATER max_y)
+            message(FATAL_ERROR "${name} left its track: at ${hx}, ${hy}, outside x ${min_x}..${max_x}, y ${min_y}..${max_y}")
+          endif()
+        endif()
+      endforeach()
+    endif()
+    if(NOT found)
+      message(FATAL_ERROR "no trap head named ${name} in the report")
+    endif()
+  endforeach()
+endif()

@@ -254,9 +254,196 @@ def make_level_1_1():
     })
 
 
+# ------------------------------------------------------------------------------- levels 1-2 and 1-3
+
+EDGE_TILES = {
+    (True, False, True, False): "ground_top_left", (True, False, False, False): "ground_top",
+    (True, False, False, True): "ground_top_right", (True, False, True, True): "ground_pillar_top",
+    (False, False, True, False): "ground_left", (False, False, False, False): "ground_fill",
+    (False, False, False, True): "ground_right", (False, False, True, True): "ground_pillar",
+    (False, True, True, False): "ground_bottom_left", (False, True, False, False): "ground_bottom",
+    (False, True, False, True): "ground_bottom_right", (False, True, True, True): "ground_pillar_bottom",
+    (True, True, True, True): "ground_block", (True, True, False, False): "ground_top",
+    (True, True, True, False): "ground_top_left", (True, True, False, True): "ground_top_right",
+}
+
+
+class Layout:
+    """A level drawn as dirt and stone cells; tiles, edges and objects are worked out from them."""
+
+    def __init__(self, w, h, surface):
+        self.w, self.h, self.surface = w, h, surface
+        self.dirt = [[False] * w for _ in range(h)]
+        self.stone = [[False] * w for _ in range(h)]
+        self.objects = []
+        self.props = {}
+
+    def ground(self, first, last, top=None):
+        for x in range(first, last + 1):
+            for y in range(self.surface if top is None else top, self.h):
+                self.dirt[y][x] = True
+
+    def stones(self, x0, x1, y0, y1):
+        for y in range(y0, y1 + 1):
+            for x in range(x0, x1 + 1):
+                self.stone[y][x] = True
+
+    def solid(self, x, y):
+        if x < 0 or x >= self.w or y >= self.h:
+            return True
+        if y < 0:
+            return False
+        return self.dirt[y][x] or self.stone[y][x]
+
+    def obj(self, name, cls, x, y, w=0, h=0, props=None, **extra):
+        o = {"id": len(self.objects) + 1, "name": name, "type": cls, "class": cls, "x": x, "y": y,
+             "width": w, "height": h, "rotation": 0, "visible": True}
+        if w == 0 and h == 0 and "polyline" not in extra:
+            o["point"] = True
+        o.update(extra)
+        if props:
+            o["properties"] = props
+        self.objects.append(o)
+        return o["id"]
+
+    def layers(self):
+        w, h = self.w, self.h
+        ground = [[0] * w for _ in range(h)]
+        for y in range(h):
+            for x in range(w):
+                if self.dirt[y][x]:
+                    key = (not self.solid(x, y - 1), not self.solid(x, y + 1), not self.solid(x - 1, y),
+                           not self.solid(x + 1, y))
+                    name = EDGE_TILES[key]
+                    if name == "ground_fill" and not self.solid(x - 1, y - 1):
+                        name = "ground_inner_left"
+                    elif name == "ground_fill" and not self.solid(x + 1, y - 1):
+                        name = "ground_inner_right"
+                    ground[y][x] = TILE_ID[name] + 1
+                elif self.stone[y][x]:
+                    ground[y][x] = TILE_ID["stone_mossy" if not self.solid(x, y - 1) else "stone_block"] + 1
+        decoration = [[0] * w for _ in range(h)]
+        for x, name in self.props.items():
+            y = self.surface - 1
+            assert self.solid(x, y + 1) and not self.solid(x, y), "decoration %s at %d floats or is buried" % (name, x)
+            decoration[y][x] = TILE_ID[name] + 1
+
+        def layer(lid, name, grid):
+            return {"id": lid, "name": name, "type": "tilelayer", "x": 0, "y": 0, "width": w, "height": h,
+                    "opacity": 1, "visible": True, "encoding": "csv", "data": [v for row in grid for v in row]}
+        return [layer(1, "Ground", ground), layer(2, "Decoration", decoration),
+                {"id": 3, "name": "Objects", "type": "objectgroup", "x": 0, "y": 0, "opacity": 1, "visible": True,
+                 "draworder": "topdown", "objects": self.objects}]
+
+    def write(self, name, world, level):
+        layers = self.layers()
+        write_json(os.path.join(LEVELS, name + ".tmj"), {
+            "type": "map", "version": FORMAT_VERSION, "tiledversion": TILED_VERSION, "orientation": "orthogonal",
+            "renderorder": "right-down", "infinite": False, "width": self.w, "height": self.h, "tilewidth": TILE,
+            "tileheight": TILE, "compressionlevel": -1, "nextlayerid": len(layers) + 1,
+            "nextobjectid": len(self.objects) + 1, "layers": layers,
+            "tilesets": [{"firstgid": 1, "source": "tilesets/terrain.tsj"}],
+            "properties": [{"name": "frame", "type": "string", "value": "LevelFrame"},
+                           {"name": "level", "type": "int", "value": level},
+                           {"name": "world", "type": "int", "value": world}],
+        })
+
+
+def fprop(name, value):
+    return {"name": name, "type": "float", "value": value}
+
+
+def walker(lv, name, cls, first, last, y=None, extra=None):
+    """An enemy standing (or floating at row `y`) mid-range, its body kept inside the columns."""
+    reach = (last - first + 1) / 2 - 0.75
+    py = (lv.surface if y is None else y) * TILE
+    return lv.obj(name, cls, (first + last + 1) * TILE // 2, py,
+                  props=[fprop("minX", reach), fprop("maxX", reach)] + (extra or []))
+
+
+L12_W, L12_H, L12_SURFACE = 72, 18, 14
+L12_GAP = (40, 5)                  # (first column, width) of the gap the blue birds fly over
+L12_MUSHROOM = (8, 12)             # (first, last column) of each walker
+L12_SNAILS = [(17, 22), (50, 55)]
+L12_GHOSTS = [(27, 33)]
+L12_BIRDS = [(37, 47, 7), (39, 45, 8)]  # first, last column, row each flies along, over the jump's top
+
+
+def make_level_1_2():
+    lv = Layout(L12_W, L12_H, L12_SURFACE)
+    start, width = L12_GAP
+    lv.ground(0, start - 1)
+    lv.ground(start + width, L12_W - 1)
+    lv.stones(0, 0, 0, L12_SURFACE - 1)
+    lv.stones(L12_W - 1, L12_W - 1, 0, L12_SURFACE - 1)
+    lv.props = {4: "sign", 14: "flower", 25: "bush", 36: "grass_tuft", 47: "rock", 58: "bush", 66: "sign"}
+    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, L12_SURFACE * TILE)
+    lv.obj("End", "EndPoint", (L12_W - 5) * TILE + TILE // 2, L12_SURFACE * TILE)
+    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, L12_SURFACE * TILE)
+    lv.obj("KillZone1", "KillZone", start * TILE, (L12_H - 2) * TILE, width * TILE, 2 * TILE)
+    walker(lv, "Mushroom1", "MushroomEnemy", *L12_MUSHROOM)
+    for i, (first, last) in enumerate(L12_SNAILS):
+        # The shell waits, hidden, where a level designer can find it; the snail names it.
+        shell = lv.obj("Snail%dShell" % (i + 1), "SnailShellEmpty", (first + last + 1) * TILE // 2,
+                       L12_SURFACE * TILE, visible=False)
+        walker(lv, "Snail%d" % (i + 1), "SnailEnemy", first, last,
+               extra=[{"name": "snailsShellEnemyEmptyObject", "type": "object", "value": shell}])
+    for i, (first, last) in enumerate(L12_GHOSTS):
+        walker(lv, "Ghost%d" % (i + 1), "GhostEnemy", first, last, y=L12_SURFACE - 1.2)
+    for i, (first, last, row) in enumerate(L12_BIRDS):
+        walker(lv, "BlueBird%d" % (i + 1), "BlueBirdEnemy", first, last, y=row)
+    lv.write("Level_1_2", 0, 1)
+
+
+L13_W, L13_H, L13_SURFACE = 76, 18, 14
+L13_ROCK = (14, 6)                 # column of the head's left half, row of the ceiling block it rises to
+L13_CORRIDOR = (20, 31, 6, 9)      # stone box: first, last column, top, bottom row; the spiked head runs inside
+L13_ROOM = (36, 45, 2, 9)          # the four-way head runs round inside this box
+L13_PIT = (52, 10)                 # (first column, width) of the pit the waypoint block crosses
+
+
+def make_level_1_3():
+    lv = Layout(L13_W, L13_H, L13_SURFACE)
+    pit, width = L13_PIT
+    lv.ground(0, pit - 1)
+    lv.ground(pit + width, L13_W - 1)
+    lv.stones(0, 0, 0, L13_SURFACE - 1)
+    lv.stones(L13_W - 1, L13_W - 1, 0, L13_SURFACE - 1)
+    col, ceiling = L13_ROCK
+    lv.stones(col - 1, col + 2, ceiling - 1, ceiling)
+    for x0, x1, y0, y1 in (L13_CORRIDOR, L13_ROOM):
+        lv.stones(x0, x1, y0, y0)
+        lv.stones(x0, x1, y1, y1)
+        lv.stones(x0, x0, y0, y1)
+        lv.stones(x1, x1, y0, y1)
+    lv.props = {4: "sign", 10: "flower", 26: "grass_tuft", 34: "bush", 48: "rock", 66: "flower", 70: "sign"}
+    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, L13_SURFACE * TILE)
+    lv.obj("End", "EndPoint", (L13_W - 5) * TILE + TILE // 2, L13_SURFACE * TILE)
+    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, L13_SURFACE * TILE)
+    lv.obj("KillZone1", "KillZone", pit * TILE, (L13_H - 2) * TILE, width * TILE, 2 * TILE)
+    # Head positions are their centres; a head is 2 tiles across.
+    lv.obj("RockHead1", "RockHead", (col + 1) * TILE, (L13_SURFACE - 1) * TILE,
+           props=[{"name": "rockHeadMovement", "type": "int", "value": 1}])
+    x0, x1, y0, y1 = L13_CORRIDOR
+    lv.obj("SpikeHead1", "SpikeHead", (x0 + 2) * TILE, (y0 + 1 + (y1 - y0 - 1) / 2) * TILE,
+           props=[{"name": "rockHeadMovement", "type": "int", "value": 0}])
+    x0, x1, y0, y1 = L13_ROOM
+    lv.obj("SpikeHead2", "SpikeHead", (x0 + 2) * TILE, (y0 + 2) * TILE,
+           props=[{"name": "rockHeadMovement", "type": "int", "value": 2}])
+    # The block's top is level with the ground; it runs from one edge of the pit to the other and back. It takes
+    # the next waypoint about 5 px short of each, so the waypoints lie 5 px beyond: it ends flush with the edge.
+    y = L13_SURFACE * TILE + TILE // 2
+    left, right = (pit + 1) * TILE - 5, (pit + width - 1) * TILE + 5
+    lv.obj("WaypointBlock1", "WaypointBlock", left, y, polyline=[{"x": 0, "y": 0}, {"x": right - left, "y": 0}],
+           props=[{"name": "routeField", "type": "string", "value": "points"}])
+    lv.write("Level_1_3", 0, 2)
+
+
 def main():
     make_tileset()
     make_level_1_1()
+    make_level_1_2()
+    make_level_1_3()
 
 
 if __name__ == "__main__":

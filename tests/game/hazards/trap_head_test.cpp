@@ -269,7 +269,7 @@ TEST_F(TrapHeads, TheHerosTwoBodyCollidersHurtOncePerEntry) {
 
 TEST_F(TrapHeads, AOneThirdSecondFrameBesideAOneTileWallStillTurnsTheRockHead) {
   buildEnemyLevel();
-  wall({2.5f, 0}, {1, 4});  // faces the head across 1.1 units; the head's right face is at x + 0.9
+  wall({2.8f, 0}, {1, 4});  // the right face (x + 0.9) and its trigger (0.3 deep) stop short of it until x = 1
   RockHead* h = head<RockHead>("RockHead", {0, 0, 0}, Mode::LeftRight);
   ASSERT_NE(h, nullptr);
   world->frame(1.0f / 60);
@@ -362,6 +362,47 @@ TEST_F(WaypointBlock, NoWaypointsStaysPutAndSaysSo) {
   steps(20);
   EXPECT_EQ(b->transform().position(), (Vec3{2, 10, 0}));
   EXPECT_EQ(Log::errorCount(), 1);
+}
+
+TEST_F(WaypointBlock, TheHeroRidesLeavesAndIsLetGoWhenItDiesRiding) {
+  buildEnemyLevel();
+  Input::reset();
+  world->system<InputSystem>();
+  world->destroyImmediate(&player->gameObject());
+  RockHeadSpecificMovement* b = block({0, 0, 0}, {{0, 0}, {8, 0}});
+  ASSERT_NE(b, nullptr);
+  GameObject* h = Instantiate("Hero", Vec3{0, 1.5f, 0});
+  ASSERT_NE(h, nullptr);
+  player = h->GetComponent<Player>();
+  player->spawnOnStart = false;
+  player->maskDudeUpgradeData = playtest::heroTable();
+  health->player = Ref<Player>(player);
+  auto* hero = h->GetComponent<CharacterController2D>();
+  hero->setEnabled(true);
+  Transform* top = b->transform().find("Top");
+  ASSERT_NE(top, nullptr);
+  steps(50);  // lands on the top and rides
+  EXPECT_EQ(h->transform().parent(), top);
+  EXPECT_TRUE(hero->isChildOfOtherObject);
+  const float startHero = h->transform().position().x, startBlock = b->transform().position().x;
+  steps(100);
+  EXPECT_GT(b->transform().position().x - startBlock, 3.0f);
+  EXPECT_NEAR(h->transform().position().x - startHero, b->transform().position().x - startBlock, 0.1f);
+  // A jump ends the contact: the hero is its own again.
+  Input::feed(Action::Jump, true, InputDevice::Keyboard);
+  steps(2);
+  Input::feed(Action::Jump, false, InputDevice::Keyboard);
+  steps(10);
+  EXPECT_EQ(h->transform().parent(), nullptr);
+  EXPECT_FALSE(hero->isChildOfOtherObject);
+  steps(80);  // down on the top again
+  ASSERT_EQ(h->transform().parent(), top);
+  // Dying while riding switches the hero off: the ended contact lets it go.
+  h->SetActive(false);
+  steps(2);
+  EXPECT_EQ(h->transform().parent(), nullptr);
+  EXPECT_FALSE(hero->isChildOfOtherObject);
+  Input::reset();
 }
 
 }  // namespace
