@@ -24,12 +24,13 @@ namespace {
 class LevelRun : public flowtest::FlowWorld {
  public:
   int loads = 0;
+  std::string startLevel = "Level_1_1";  // the level SetUp loads
 
   void SetUp() override {
     FlowWorld::SetUp();
     ASSERT_TRUE(installContent(*world));
     world->sceneLoaded.subscribe([this](Scene&) { ++loads; });
-    const int index = world->buildIndexOf("Level_1_1");
+    const int index = world->buildIndexOf(startLevel);
     ASSERT_GE(index, 0);
     ASSERT_TRUE(world->loadSceneNow(index));
     frames(1);
@@ -112,16 +113,19 @@ TEST_F(LevelRun, DoubleTapsLeaveOnceAndChargeOneHeart) {
     std::function<void(LevelRun&)> tap;
     const char* arrives;
     int heartsAfter;  // a fresh save has 5; this level took one
+    const char* from = "Level_1_1";
   };
+  const auto next = [](LevelRun& t) { t.world->findObjectOfType<LevelManager>()->NextGame(); };
   const Case cases[] = {
       {"restart", [](LevelRun& t) { t.button("RestartButton")->click(); }, "Level_1_1", 3},
       {"quit (no menu scene yet: the first scene)", [](LevelRun& t) { t.button("QuitButton")->click(); }, "Start", 4},
-      {"next level after the last one (no level map yet: the first scene)",
-       [](LevelRun& t) { t.world->findObjectOfType<LevelManager>()->NextGame(); }, "Start", 4},
+      {"next level: the one after it in the build list, which takes its own heart", next, "Level_1_2", 3},
+      {"next level after the last one (no level map yet: the first scene)", next, "Start", 4, "Level_1_3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
+    startLevel = c.from;
     SetUp();
     seconds(2.5);
     ASSERT_EQ(hearts(), 4);
