@@ -397,8 +397,8 @@ def make_level_1_2():
 
 L13_W, L13_H, L13_SURFACE = 76, 18, 14
 L13_ROCK = (14, 6)                 # column of the head's left half, row of the ceiling block it rises to
-L13_CORRIDOR = (20, 31, 6, 9)      # stone box: first, last column, top, bottom row; the spiked head runs inside
-L13_ROOM = (36, 45, 2, 9)          # the four-way head runs round inside this box
+L13_CORRIDOR = (20, 31, 8, 11)     # stone box: first, last column, top, bottom row; the spiked head runs inside
+L13_ROOM = (36, 45, 4, 11)         # the four-way head runs round inside this box
 L13_PIT = (52, 10)                 # (first column, width) of the pit the waypoint block crosses
 
 
