@@ -381,6 +381,7 @@ def make_level_1_2():
     lv.obj("End", "EndPoint", (L12_W - 5) * TILE + TILE // 2, L12_SURFACE * TILE)
     lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, L12_SURFACE * TILE)
     lv.obj("KillZone1", "KillZone", start * TILE, (L12_H - 2) * TILE, width * TILE, 2 * TILE)
+    lv.obj("RespawnPoint1", "RespawnPoint", (start - 3) * TILE + TILE // 2, L12_SURFACE * TILE)
     walker(lv, "Mushroom1", "MushroomEnemy", *L12_MUSHROOM)
     for i, (first, last) in enumerate(L12_SNAILS):
         # The shell waits, hidden, where a level designer can find it; the snail names it.
@@ -421,6 +422,7 @@ def make_level_1_3():
     lv.obj("End", "EndPoint", (L13_W - 5) * TILE + TILE // 2, L13_SURFACE * TILE)
     lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, L13_SURFACE * TILE)
     lv.obj("KillZone1", "KillZone", pit * TILE, (L13_H - 2) * TILE, width * TILE, 2 * TILE)
+    lv.obj("RespawnPoint1", "RespawnPoint", (pit - 2) * TILE + TILE // 2, L13_SURFACE * TILE)
     # Head positions are their centres; a head is 2 tiles across.
     lv.obj("RockHead1", "RockHead", (col + 1) * TILE, (L13_SURFACE - 1) * TILE,
            props=[{"name": "rockHeadMovement", "type": "int", "value": 1}])
@@ -435,7 +437,7 @@ def make_level_1_3():
     y = L13_SURFACE * TILE + TILE // 2
     left, right = (pit + 1) * TILE - 5, (pit + width - 1) * TILE + 5
     lv.obj("WaypointBlock1", "WaypointBlock", left, y, polyline=[{"x": 0, "y": 0}, {"x": right - left, "y": 0}],
-           props=[{"name": "routeField", "type": "string", "value": "points"}])
+           props=[{"name": "routeField", "type": "string", "value": "points"}, fprop("speed", 4.0)])
     lv.write("Level_1_3", 0, 2)
 
 

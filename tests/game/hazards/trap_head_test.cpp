@@ -379,7 +379,7 @@ TEST_F(WaypointBlock, TheHeroRidesLeavesAndIsLetGoWhenItDiesRiding) {
   health->player = Ref<Player>(player);
   auto* hero = h->GetComponent<CharacterController2D>();
   hero->setEnabled(true);
-  Transform* top = b->transform().find("Top");
+  Transform* top = &b->transform();
   ASSERT_NE(top, nullptr);
   steps(50);  // lands on the top and rides
   EXPECT_EQ(h->transform().parent(), top);
@@ -395,8 +395,9 @@ TEST_F(WaypointBlock, TheHeroRidesLeavesAndIsLetGoWhenItDiesRiding) {
   steps(10);
   EXPECT_EQ(h->transform().parent(), nullptr);
   EXPECT_FALSE(hero->isChildOfOtherObject);
-  steps(80);  // down on the top again
-  ASSERT_EQ(h->transform().parent(), top);
+  for (int i = 0; i < 150 && h->transform().parent() != top; ++i) steps(1);  // down on the top again
+  ASSERT_EQ(h->transform().parent(), top) << h->transform().position().x << ", " << h->transform().position().y
+                                          << " over the block at " << b->transform().position().x;
   // Dying while riding switches the hero off: the ended contact lets it go.
   h->SetActive(false);
   steps(2);
