@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForHelp& e) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
-    cli.exit(e);
+    leap::logError(e.what(), " (leapling --help lists the options)");
     return 2;
   }
   if (!logLevel.empty()) {

@@ -4,8 +4,9 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-  libbox2d-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libcli11-dev libstb-dev zlib1g-dev
+  libbox2d-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libcli11-dev libvorbis-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
   fonts-dejavu-core fonts-dotgothic16
 )
 missing=()

@@ -22,6 +22,7 @@
 #include "engine/input/Input.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/render/RenderSystem.hpp"
+#include "engine/render/SortingLayers.hpp"
 #include "engine/services/Advertising.hpp"
 
 namespace leap {
@@ -216,7 +217,8 @@ int App::run() {
     world.system<InputSystem>();
     world.system<RenderSystem>();
     Input::reset();
-    if (!installContent(world)) return 1;
+    // Damaged content at start-up is the player's install, not a crash: one line naming the file, exit 2.
+    if (!installContent(world) || !SortingLayers::check().empty()) return 2;
     for (auto& hook : startupHooks()) hook(world, o);
     Report::addSection("timing", timingSection);
     int start = 0;
@@ -227,7 +229,7 @@ int App::run() {
         return 2;
       }
     }
-    if (!world.loadSceneNow(start)) return 1;
+    if (!world.loadSceneNow(start)) return 2;
 
     const long long frames = o.frames >= 0 ? o.frames : (o.headless ? 60 : -1);
     bool running = true;

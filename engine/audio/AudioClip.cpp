@@ -25,6 +25,8 @@ namespace {
 // Above this a "sound" is surely a corrupt size field, not content.
 constexpr size_t kMaxFileBytes = size_t(1) << 30;
 constexpr int kMaxSampleRate = 384000;
+// Ten minutes at 48 kHz: the longest song is far shorter, and a longer clip is a damaged or hostile file.
+constexpr int64_t kMaxClipFrames = int64_t(48000) * 600;
 
 uint16_t read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 uint32_t read32(const uint8_t* p) {
@@ -117,6 +119,10 @@ bool decodeWav(const std::vector<uint8_t>& bytes, int& channels, int& sampleRate
     error = "no samples in 'data' chunk";
     return false;
   }
+  if (frames > size_t(kMaxClipFrames)) {
+    error = "longer than the " + std::to_string(kMaxClipFrames) + " frames a clip may hold";
+    return false;
+  }
   channels = fmt.channels;
   sampleRate = fmt.sampleRate;
   samples.resize(frames * size_t(channels));
@@ -152,10 +158,14 @@ ClipLoadResult decodeClip(const std::vector<uint8_t>& bytes, const std::string& 
   std::string error;
   bool ok = false;
   if (bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0) {
-    ok = detail::decodeVorbis(bytes.data(), bytes.size(), channels, sampleRate, samples, error);
+    ok = detail::decodeVorbis(bytes.data(), bytes.size(), kMaxClipFrames, channels, sampleRate, samples, error);
     if (ok && samples.empty()) {
       ok = false;
       error = "no samples in OGG stream";
+    }
+    if (ok && (sampleRate <= 0 || sampleRate > kMaxSampleRate)) {
+      ok = false;
+      error = "implausible sample rate " + std::to_string(sampleRate);
     }
   } else {
     ok = decodeWav(bytes, channels, sampleRate, samples, error);

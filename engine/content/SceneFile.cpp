@@ -31,14 +31,32 @@ std::map<std::string, std::shared_ptr<const json>>& cache() {
 }
 }  // namespace
 
+namespace {
+// Parses a file's text; null (and `error` filled) when it is not JSON the game can hold, numbers past the range
+// of a double among them.
+std::shared_ptr<const json> parse(const std::string& relativePath, const std::string& text, ContentError* error) {
+  auto doc = std::make_shared<json>();
+  try {
+    *doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    if (error) *error = {relativePath, "byte " + std::to_string(e.byte), std::string("bad JSON: ") + e.what()};
+    return nullptr;
+  } catch (const json::exception& e) {
+    if (error) *error = {relativePath, "", std::string("bad JSON: ") + e.what()};
+    return nullptr;
+  }
+  return doc;
+}
+}  // namespace
+
 std::shared_ptr<const json> loadJson(const std::string& relativePath, ContentError* error) {
   {
     std::lock_guard lock(gMutex);
     auto it = cache().find(relativePath);
     if (it != cache().end()) return it->second;
   }
-  auto fail = [&](const std::string& reason, const std::string& where = "") -> std::shared_ptr<const json> {
-    if (error) *error = {relativePath, where, reason};
+  auto fail = [&](const std::string& reason) -> std::shared_ptr<const json> {
+    if (error) *error = {relativePath, "", reason};
     return nullptr;
   };
   auto full = Paths::content(relativePath);
@@ -47,14 +65,18 @@ std::shared_ptr<const json> loadJson(const std::string& relativePath, ContentErr
   if (!in) return fail("cannot be read");
   std::stringstream buffer;
   buffer << in.rdbuf();
-  auto doc = std::make_shared<json>();
-  try {
-    *doc = json::parse(buffer.str());
-  } catch (const json::parse_error& e) {
-    return fail(std::string("bad JSON: ") + e.what(), "byte " + std::to_string(e.byte));
-  }
+  auto doc = parse(relativePath, buffer.str(), error);
+  if (!doc) return nullptr;
   std::lock_guard lock(gMutex);
   cache()[relativePath] = doc;
+  return doc;
+}
+
+std::shared_ptr<const json> put(const std::string& relativePath, const std::string& text, ContentError* error) {
+  auto doc = parse(relativePath, text, error);
+  std::lock_guard lock(gMutex);
+  if (doc) cache()[relativePath] = doc;
+  else cache().erase(relativePath);
   return doc;
 }
 
@@ -498,25 +520,38 @@ bool isTiledMapPath(const std::string& path) {
 
 bool installContent(World& world, ContentError* error) {
   ContentError err;
-  if (auto layers = ContentCache::loadJson("settings/layers.json", &err)) {
-    if (layers->contains("layers") && (*layers)["layers"].is_object()) {
-      for (auto& [index, name] : (*layers)["layers"].items()) {
-        int i = -1;
-        try {
-          i = std::stoi(index);
-        } catch (...) {
-        }
-        if (!name.is_string() || !Layers::define(i, name.get<std::string>()))
-          logError("content error: settings/layers.json: bad layer entry '", index, "'");
-      }
-    }
-  }
-  auto doc = ContentCache::loadJson("scenes/build.json", &err);
   auto fail = [&](ContentError e) {
     logError("content error: ", e.message());
     if (error) *error = e;
     return false;
   };
+  // The layer names are optional; a file that is there but unusable stops the game like a bad build list.
+  const std::string layersFile = "settings/layers.json";
+  const auto layersPath = Paths::content(layersFile);
+  if (layersPath && std::filesystem::exists(*layersPath)) {
+    auto layers = ContentCache::loadJson(layersFile, &err);
+    if (!layers) return fail(err);
+    if (!layers->is_object() || !layers->contains("layers") || !(*layers)["layers"].is_object())
+      return fail({layersFile, "/layers", "expected an object of layer index: name"});
+    for (auto& [index, name] : (*layers)["layers"].items()) {
+      int i = -1;
+      try {
+        i = std::stoi(index);
+      } catch (...) {
+      }
+      if (!name.is_string() || !Layers::define(i, name.get<std::string>()))
+        return fail({layersFile, "/layers/" + index, "bad layer entry"});
+    }
+    if (layers->contains("ignore")) {
+      const json& ignore = (*layers)["ignore"];
+      if (!ignore.is_array()) return fail({layersFile, "/ignore", "expected a list of [layer, layer] pairs"});
+      for (size_t i = 0; i < ignore.size(); ++i)
+        if (!ignore[i].is_array() || ignore[i].size() != 2 || !ignore[i][0].is_string() || !ignore[i][1].is_string() ||
+            Layers::index(ignore[i][0].get<std::string>()) < 0 || Layers::index(ignore[i][1].get<std::string>()) < 0)
+          return fail({layersFile, "/ignore/" + std::to_string(i), "expected a pair of layer names"});
+    }
+  }
+  auto doc = ContentCache::loadJson("scenes/build.json", &err);
   if (!doc) return fail(err);
   if (!doc->contains("scenes") || !(*doc)["scenes"].is_array() || (*doc)["scenes"].empty())
     return fail({"scenes/build.json", "/scenes", "expected a non-empty list of scene names"});

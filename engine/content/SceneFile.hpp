@@ -30,6 +30,10 @@ struct ContentError {
 namespace ContentCache {
 // The parsed JSON of a content-relative file, cached; null (and `error` filled) when unreadable or malformed.
 std::shared_ptr<const json> loadJson(const std::string& relativePath, ContentError* error = nullptr);
+// Parses `text` as the file at `relativePath` would be and caches it in the file's place, so every loader reads it
+// (tests, tools, fuzzing); null (and `error` filled) when malformed, and then the path is not cached at all.
+std::shared_ptr<const json> put(const std::string& relativePath, const std::string& text,
+                                ContentError* error = nullptr);
 void clear();
 }  // namespace ContentCache
 

@@ -140,6 +140,12 @@ const json* member(const json& j, const char* key) {
   return it == j.end() ? nullptr : &*it;
 }
 
+// Levels are a few hundred tiles wide; these bounds stop a damaged size from asking for gigabytes.
+constexpr int kMaxMapSide = 4096;
+constexpr int64_t kMaxLayerCells = int64_t(1) << 22;
+// Gids keep their top bits for flips, so a tileset's ids end well below them.
+constexpr int kMaxGid = int(TiledGid::kRotateHex) - 1;
+
 int getInt(const json& j, const char* key, const Where& w, std::optional<int> fallback = std::nullopt) {
   const json* v = member(j, key);
   if (!v) {
@@ -147,7 +153,18 @@ int getInt(const json& j, const char* key, const Where& w, std::optional<int> fa
     w.fail(std::string("missing \"") + key + "\"");
   }
   if (!v->is_number_integer()) w.fail(std::string("\"") + key + "\" must be an integer");
+  if (v->is_number_unsigned() ? v->get<uint64_t>() > uint64_t(INT32_MAX)
+                              : v->get<int64_t>() < INT32_MIN || v->get<int64_t>() > INT32_MAX)
+    w.fail(std::string("\"") + key + "\" is out of range");
   return v->get<int>();
+}
+
+// A map's or layer's size in tiles, refused before anything that size is allocated.
+void requireSaneSize(int width, int height, const Where& w) {
+  if (width > kMaxMapSide || height > kMaxMapSide ||
+      int64_t(width) * int64_t(height) > kMaxLayerCells)
+    w.fail(std::to_string(width) + "x" + std::to_string(height) + " tiles is larger than a level may be (" +
+           std::to_string(kMaxMapSide) + " a side, " + std::to_string(kMaxLayerCells) + " tiles)");
 }
 
 float getFloat(const json& j, const char* key, const Where& w, float fallback = 0) {
@@ -247,6 +264,7 @@ void parseTilesetBody(const json& j, const std::string& file, const Where& w, Ti
   t.imageWidth = getInt(j, "imagewidth", w, 0);
   t.imageHeight = getInt(j, "imageheight", w, 0);
   if (t.tileCount < 0 || t.tileWidth <= 0 || t.tileHeight <= 0) w.fail("bad tile size or count");
+  if (t.tileCount > kMaxGid - t.firstGid) w.fail("more tiles than gids can number");
   t.image = resolveRelative(file, getString(j, "image", w), w.at("image"));
   t.properties = parseProperties(j, file, w);
   if (const json* tiles = member(j, "tiles")) {
@@ -265,7 +283,7 @@ TiledTileset parseTileset(const json& j, const std::string& mapPath, size_t inde
   TiledTileset t;
   const Where w{mapPath, "tileset " + std::to_string(index)};
   t.firstGid = getInt(j, "firstgid", w);
-  if (t.firstGid < 1) w.fail("\"firstgid\" must be at least 1");
+  if (t.firstGid < 1 || t.firstGid > kMaxGid) w.fail("\"firstgid\" must be at least 1 and below the flip bits");
   if (const json* src = member(j, "source")) {
     if (!src->is_string()) w.fail("\"source\" must be a path");
     const std::string rel = src->get<std::string>();
@@ -329,6 +347,8 @@ std::vector<uint32_t> decodeLayerData(const json& layer, size_t expected, const 
   if (encoding == "csv") {
     if (!data->is_array()) w.fail("CSV layer data must be a list of gids");
     if (!compression.empty()) w.fail("CSV layer data cannot be compressed");
+    if (data->size() != expected)
+      w.fail("layer data holds " + std::to_string(data->size()) + " tiles, expected " + std::to_string(expected));
     gids.reserve(data->size());
     for (const json& g : *data) {
       if (!g.is_number_unsigned() && !(g.is_number_integer() && g.get<int64_t>() >= 0))
@@ -434,6 +454,7 @@ void parseLayers(const json& list, TiledMap& map, const GroupState& group, int& 
       t.width = getInt(l, "width", w);
       t.height = getInt(l, "height", w);
       if (t.width < 0 || t.height < 0) w.fail("negative layer size");
+      requireSaneSize(t.width, t.height, w);
       if (member(l, "chunks")) w.fail("infinite maps (chunked layers) are not supported");
       t.visible = visible;
       t.opacity = opacity;
@@ -492,6 +513,7 @@ void parseMap(const json& doc, const std::string& mapPath, TiledMap& map) {
   map.tileHeight = getInt(doc, "tileheight", w);
   if (map.width <= 0 || map.height <= 0 || map.tileWidth <= 0 || map.tileHeight <= 0)
     w.fail("map and tile sizes must be positive");
+  requireSaneSize(map.width, map.height, w);
   map.properties = parseProperties(doc, mapPath, w.at("map properties"));
   if (const json* sets = member(doc, "tilesets")) {
     if (!sets->is_array()) w.fail("\"tilesets\" must be a list");

@@ -757,10 +757,10 @@ void PhysicsSystem::findContacts() {
       if (contactData_.size() < contactDataUsed_) contactData_.emplace_back();
       data = &contactData_[static_cast<size_t>(p.data)];
       data->points.clear();
-      auto vel = [&](Collider2D* c) {
+      auto vel = [entering = inserted](Collider2D* c) {
         Rigidbody2D* rb = c->rigidbody_;
         if (!rb || !rb->body_) return Vec2{};
-        return inserted ? rb->preStepVelocity_ : fromB2(rb->body_->GetLinearVelocity());
+        return entering ? rb->preStepVelocity_ : fromB2(rb->body_->GetLinearVelocity());
       };
       data->velA = vel(p.a);
       data->velB = vel(p.b);

@@ -14,6 +14,7 @@ struct State {
   bool loaded = false;
   std::vector<std::string> names;
   std::set<std::string> warned;
+  std::string problem;  // why the game's own list was refused; empty when it was read or is absent
 };
 State& state() {
   static State s;
@@ -21,33 +22,34 @@ State& state() {
 }
 const std::vector<std::string> kBuiltIn{"Background", "Default", "Foreground", "UI"};
 
-void load(State& s) {
+// Reads the game's list; the problem (logged) when the file is there but unusable, and then the built-in list holds.
+std::string load(State& s) {
   s.loaded = true;
   s.names = kBuiltIn;
+  s.problem.clear();
   auto full = Paths::content("settings/sorting.json");
-  if (!full || !std::filesystem::exists(*full)) return;  // a game without its own list uses the built-in one
+  if (!full || !std::filesystem::exists(*full)) return {};  // a game without its own list uses the built-in one
+  auto refuse = [&](const std::string& problem) {
+    logError("content error: ", problem);
+    s.problem = problem;
+    return problem;
+  };
   ContentError err;
   auto doc = ContentCache::loadJson("settings/sorting.json", &err);
-  if (!doc) {
-    logError("content error: ", err.message());
-    return;
-  }
+  if (!doc) return refuse(err.message());
   const json& j = *doc;
-  if (!j.is_object() || !j.contains("layers") || !j["layers"].is_array()) {
-    logError("content error: settings/sorting.json at /layers: expected a list of layer names");
-    return;
-  }
+  if (!j.is_object() || !j.contains("layers") || !j["layers"].is_array())
+    return refuse("settings/sorting.json at /layers: expected a list of layer names");
   std::vector<std::string> out;
   for (size_t i = 0; i < j["layers"].size(); ++i) {
     const json& n = j["layers"][i];
-    if (!n.is_string() || n.get<std::string>().empty()) {
-      logError("content error: settings/sorting.json at /layers/", i, ": expected a layer name");
-      return;
-    }
+    if (!n.is_string() || n.get<std::string>().empty())
+      return refuse("settings/sorting.json at /layers/" + std::to_string(i) + ": expected a layer name");
     out.push_back(n.get<std::string>());
   }
   if (std::find(out.begin(), out.end(), "Default") == out.end()) out.insert(out.begin(), "Default");
   s.names = std::move(out);
+  return {};
 }
 }  // namespace
 
@@ -71,9 +73,16 @@ int index(const std::string& name) {
 void set(std::vector<std::string> list) {
   State& s = state();
   s.loaded = true;
+  s.problem.clear();
   s.names = list.empty() ? kBuiltIn : std::move(list);
   if (std::find(s.names.begin(), s.names.end(), "Default") == s.names.end()) s.names.insert(s.names.begin(), "Default");
   s.warned.clear();
+}
+
+std::string check() {
+  State& s = state();
+  if (!s.loaded) load(s);
+  return s.problem;
 }
 
 void reload() {

@@ -12,6 +12,8 @@ const std::vector<std::string>& names();
 int index(const std::string& name);
 // Replaces the list (tests, tools). An empty list restores the built-in one.
 void set(std::vector<std::string> names);
+// Reads the list if not yet read; why the game's file was refused (logged), or empty when it was read or is absent.
+std::string check();
 // Forgets the loaded list so the next use reads content again (after the content folder changes).
 void reload();
 

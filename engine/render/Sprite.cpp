@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -145,6 +146,14 @@ void Texture::clearCache() {
   }
 }
 
+void SpriteAtlas::clearCache() {
+  std::map<std::string, std::shared_ptr<const SpriteAtlas>> atlases;
+  {
+    std::lock_guard lock(gMutex);
+    atlases.swap(atlasCache());
+  }
+}
+
 SpriteRef SpriteAtlas::frame(const std::string& name) const {
   auto it = frames_.find(name);
   return it == frames_.end() ? nullptr : it->second;
@@ -173,8 +182,12 @@ std::shared_ptr<const SpriteAtlas> SpriteAtlas::load(const std::string& contentP
   if (!j.is_object() || !j.contains("image") || !j["image"].is_string()) return fail("/image", "expected the sheet's file name");
   auto texture = Texture::load(folderOf(contentPath) + j["image"].get<std::string>());
   if (!texture) return fail("/image", "the sheet cannot be read");
-  const float ppu = j.value("pixelsPerUnit", 16.0f);
-  if (!(ppu > 0)) return fail("/pixelsPerUnit", "must be positive");
+  float ppu = 16;
+  if (j.contains("pixelsPerUnit")) {
+    if (!j["pixelsPerUnit"].is_number()) return fail("/pixelsPerUnit", "expected a number");
+    ppu = j["pixelsPerUnit"].get<float>();
+  }
+  if (!(ppu > 0) || !std::isfinite(ppu)) return fail("/pixelsPerUnit", "must be positive");
   auto atlas = std::make_shared<SpriteAtlas>();
   atlas->path_ = contentPath;
   if (j.contains("frames")) {
@@ -186,18 +199,31 @@ std::shared_ptr<const SpriteAtlas> SpriteAtlas::load(const std::string& contentP
       s->name = name;
       s->texture = texture;
       s->pixelsPerUnit = ppu;
-      try {
-        s->x = f.at("x").get<int>();
-        s->y = f.at("y").get<int>();
-        s->w = f.at("w").get<int>();
-        s->h = f.at("h").get<int>();
-        if (f.contains("pivot")) s->pivot = {f["pivot"].at(0).get<float>(), f["pivot"].at(1).get<float>()};
-      } catch (const json::exception& e) {
-        return fail(at, std::string("bad frame: ") + e.what());
+      // Read wide and compared wide, so no sum of huge values wraps round into the sheet.
+      int64_t rect[4] = {};
+      const char* keys[4] = {"x", "y", "w", "h"};
+      for (int k = 0; k < 4; ++k) {
+        auto it = f.find(keys[k]);
+        if (it == f.end()) return fail(at, std::string("bad frame: missing \"") + keys[k] + "\"");
+        if (!it->is_number_integer()) return fail(at + "/" + keys[k], "expected a whole number of pixels");
+        if (it->is_number_unsigned() && it->get<uint64_t>() > uint64_t(INT32_MAX))
+          return fail(at, "the frame lies outside the sheet");
+        rect[k] = it->get<int64_t>();
       }
-      if (s->w <= 0 || s->h <= 0 || s->x < 0 || s->y < 0 || s->x + s->w > texture->width() ||
-          s->y + s->h > texture->height())
+      const auto [x, y, w, h] = rect;
+      if (w <= 0 || h <= 0 || x < 0 || y < 0 || x > texture->width() - w || y > texture->height() - h)
         return fail(at, "the frame lies outside the sheet");
+      s->x = static_cast<int>(x);
+      s->y = static_cast<int>(y);
+      s->w = static_cast<int>(w);
+      s->h = static_cast<int>(h);
+      if (f.contains("pivot")) {
+        const json& p = f["pivot"];
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+          return fail(at + "/pivot", "expected [x, y]");
+        s->pivot = {p[0].get<float>(), p[1].get<float>()};
+        if (!std::isfinite(s->pivot.x) || !std::isfinite(s->pivot.y)) return fail(at + "/pivot", "expected [x, y]");
+      }
       s->opaque = texture->opaque(s->x, s->y, s->w, s->h);
       atlas->frames_[name] = s;
     }
@@ -215,9 +241,15 @@ std::shared_ptr<const SpriteAtlas> SpriteAtlas::load(const std::string& contentP
         if (!s) return fail(at + "/frames", "unknown frame '" + fn.get<std::string>() + "'");
         clip.frames.push_back(s);
       }
-      clip.fps = c.value("fps", 12.0f);
-      clip.loop = c.value("loop", true);
-      if (!(clip.fps > 0)) return fail(at + "/fps", "must be positive");
+      if (c.contains("fps")) {
+        if (!c["fps"].is_number()) return fail(at + "/fps", "expected a number");
+        clip.fps = c["fps"].get<float>();
+      }
+      if (c.contains("loop")) {
+        if (!c["loop"].is_boolean()) return fail(at + "/loop", "expected true or false");
+        clip.loop = c["loop"].get<bool>();
+      }
+      if (!(clip.fps > 0) || !std::isfinite(clip.fps)) return fail(at + "/fps", "must be positive");
       atlas->clips_[name] = std::move(clip);
     }
   }

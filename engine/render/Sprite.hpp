@@ -87,6 +87,8 @@ class SpriteAtlas {
 
   // The atlas at this content path, cached; null (logged with file and place) when unusable.
   static std::shared_ptr<const SpriteAtlas> load(const std::string& contentPath, std::string* error = nullptr);
+  // Drops the cached atlases only; their sheets stay cached.
+  static void clearCache();
 
  private:
   std::string path_;
