@@ -10,7 +10,13 @@ int main(int argc, char** argv) {
   std::string logLevel;
   uint32_t seed = 0;
   cli.add_flag("--headless", o.headless, "Run without a window (dummy video and audio, offscreen drawing)");
-  cli.add_option("--frames", o.frames, "Stop after N frames (headless default: 60)")->check(CLI::NonNegativeNumber);
+  const CLI::Validator wholeFrames(
+      [](std::string& text) -> std::string {
+        const bool digits = !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
+        return digits ? std::string() : "'" + text + "' is not a number of frames (0 or more)";
+      },
+      "N");
+  cli.add_option("--frames", o.frames, "Stop after N frames (headless default: 60)")->check(wholeFrames);
   cli.add_option("--scene", o.scene, "Start in this scene instead of the first one");
   cli.add_option("--screenshot", o.screenshot, "Write the last frame to this PNG file");
   cli.add_option("--data-dir", o.dataDir, "Keep saved data in this folder");

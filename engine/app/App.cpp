@@ -148,6 +148,14 @@ int App::run() {
     logError("cannot write the report to '", o.report, "'");
     return 2;
   }
+  if (!o.screenshot.empty() && !std::ofstream(o.screenshot, std::ios::app)) {
+    logError("cannot write the screenshot to '", o.screenshot, "'");
+    return 2;
+  }
+  if (!o.audioOut.empty() && !std::ofstream(o.audioOut, std::ios::app)) {
+    logError("cannot write the sound mix to '", o.audioOut, "'");
+    return 2;
+  }
   if (!o.dataDir.empty()) Paths::setDataDir(o.dataDir);
   std::error_code ec;
   std::filesystem::create_directories(Paths::dataDir(), ec);

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 
 #include "engine/content/Paths.hpp"
@@ -597,6 +598,68 @@ TEST_F(TiledTest, UnreadableFilesNameThemselves) {
   EXPECT_EQ(err.file, "tilesets/terrain.tsj");
   EXPECT_NE(err.reason.find("tilecount"), std::string::npos) << err.message();
   EXPECT_TRUE(s.rootObjects().empty());
+}
+
+TEST_F(TiledTest, SizesPastALevelAreRefusedBeforeAnythingThatBigIsAllocated) {
+  // A zlib stream of a million zero gids: far more than a 3x2 layer may decompress to.
+  const std::string bomb = base64(zlibCompress(std::string(4u << 20, '\0')));
+  const std::vector<BadMap> cases = {
+      {"map wider than a level",
+       [](json& m) { m["width"] = 5000; }, "", "larger than a level may be"},
+      {"map of too many tiles",
+       [](json& m) { m["width"] = 4096, m["height"] = 4096; }, "", "larger than a level may be"},
+      {"map size past an int", [](json& m) { m["height"] = 4294967298ll; }, "", "\"height\" is out of range"},
+      {"layer of 40000x40000 tiles",
+       [](json& m) { m["layers"][0]["width"] = 40000, m["layers"][0]["height"] = 40000; }, "layer 'Ground'",
+       "40000x40000 tiles is larger than a level may be"},
+      {"layer size past an int",
+       [](json& m) { m["layers"][0]["width"] = -4294967296ll; }, "layer 'Ground'", "\"width\" is out of range"},
+      {"compressed layer longer than it declares",
+       [&](json& m) {
+         m["layers"][0]["encoding"] = "base64", m["layers"][0]["compression"] = "zlib", m["layers"][0]["data"] = bomb;
+       },
+       "layer 'Ground'", "longer than 6 tiles"},
+      {"CSV layer longer than it declares",
+       [](json& m) { m["layers"][0]["data"] = std::vector<uint32_t>(100000, 1); }, "layer 'Ground'",
+       "100000 tiles, expected 6"},
+      {"tileset numbering past the flip bits", [](json& m) { m["tilesets"][0]["tilecount"] = 0x10000000; },
+       "tileset 0", "more tiles than gids can number"},
+      {"first gid in the flip bits", [](json& m) { m["tilesets"][1]["firstgid"] = 0x7FFFFFFF; }, "tileset 1",
+       "below the flip bits"},
+  };
+  for (const BadMap& c : cases) {
+    SCOPED_TRACE(c.label);
+    json doc = baseMap();
+    c.spoil(doc);
+    World w;
+    ContentError err;
+    EXPECT_FALSE(build(w, doc, err, "levels/Big.tmj"));
+    EXPECT_EQ(err.file, "levels/Big.tmj");
+    EXPECT_NE(err.where.find(c.where), std::string::npos) << err.message();
+    EXPECT_NE(err.reason.find(c.reason), std::string::npos) << err.message();
+  }
+
+  // The 8 KB map that once asked for gigabytes for its 40000x40000 compressed layer.
+  std::ifstream in(std::string(LEAPLING_FIXTURE_DIR) + "/regressions/tiled_map/tiled_huge_layer.tmj");
+  std::stringstream text;
+  text << in.rdbuf();
+  write("levels/Huge.tmj", text.str());
+  write("levels/tilesets/terrain.tsj", R"({"name": "terrain", "tilewidth": 16, "tileheight": 16, "tilecount": 32})");
+  ContentCache::clear();
+  TiledMap map;
+  ContentError err;
+  EXPECT_FALSE(loadTiledMap("levels/Huge.tmj", map, &err));
+  EXPECT_EQ(err.message(),
+            "levels/Huge.tmj at layer 'Background': 40000x40000 tiles is larger than a level may be (4096 a side, "
+            "4194304 tiles)");
+
+  // A level at the bounds still loads.
+  json edge = baseMap();
+  edge["width"] = 4096, edge["height"] = 1;
+  edge["layers"][0]["width"] = 4096, edge["layers"][0]["height"] = 1;
+  edge["layers"][0]["data"] = std::vector<uint32_t>(4096, 1);
+  World w;
+  EXPECT_TRUE(build(w, edge, err, "levels/Edge.tmj")) << err.message();
 }
 
 }  // namespace
