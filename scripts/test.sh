@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the normal build, then the sanitizer build.
+# Installs what is missing, builds, and runs every test: the normal build, the sanitizer build, then the fuzz
+# targets built with clang replaying their inputs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -26,3 +27,10 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEAPLING_SANITIZE=O
 cmake --build build/asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/asan -j "$jobs" --output-on-failure
+
+# The fuzz targets, built with clang and libFuzzer, each replaying its seeds and regression inputs once
+# (scripts/fuzz.sh TARGET [MINUTES] fuzzes one for longer).
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DLEAPLING_FUZZ=ON "${launcher[@]}" >/dev/null
+cmake --build build/fuzz -j "$jobs"
+ctest --test-dir build/fuzz -j "$jobs" --output-on-failure
