@@ -137,11 +137,20 @@ class LocalAdvertising : public AdvertisingPlatform {
     if (initialized_) return;
     initialized_ = true;
     ContentError err;
-    if (auto s = ContentCache::loadJson("settings/advertising.json", &err)) {
+    auto s = ContentCache::loadJson("settings/advertising.json", &err);
+    if (s && !s->is_object()) {
+      s = nullptr;
+      err = {"settings/advertising.json", "", "expected an object"};
+    }
+    if (s) {
       if (s->contains("advertisers") && (*s)["advertisers"].is_array())
         for (auto& a : (*s)["advertisers"])
           if (a.is_string()) advertisers_.push_back(a.get<std::string>());
-      videoSeconds_ = s->value("videoSeconds", 5.0);
+      if (s->contains("videoSeconds")) {
+        const json& v = (*s)["videoSeconds"];
+        if (v.is_number() && v.get<double>() > 0 && v.get<double>() < 3600) videoSeconds_ = v.get<double>();
+        else logWarning("advertising: settings/advertising.json at /videoSeconds: expected seconds; using ", videoSeconds_);
+      }
       VideoMode m;
       if (!modeForced_ && s->contains("mode") && (*s)["mode"].is_string() &&
           Advertising::parseVideoMode((*s)["mode"].get<std::string>(), m))

@@ -12,6 +12,7 @@
 #include "engine/render/Animator.hpp"
 #include "engine/render/SortingLayers.hpp"
 #include "engine/render/Sprite.hpp"
+#include "engine/services/Advertising.hpp"
 #include "game/meta/UpgradeTables.hpp"
 #include "tests/engine/render/RenderTestSupport.hpp"
 
@@ -157,6 +158,22 @@ TEST(DamagedContent, AtlasFramesOutsideTheSheetAreRefusedHoweverLargeTheNumbers)
         << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
+}
+
+TEST(DamagedContent, AdvertisingSettingsOfTheWrongShapeFallBackToDefaults) {
+  const char* texts[] = {"[1, 2]", R"({"videoSeconds": "long"})", R"({"videoSeconds": -4, "advertisers": 3})",
+                         R"({"videoSeconds": 1e308})", "1e999"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    test::TempDir dir;
+    write(dir, "settings/advertising.json", text);
+    test::ContentDirScope content(dir.str());
+    Advertising::setPlatform(nullptr);
+    Advertising::forceLocalMode(VideoMode::AutoComplete);
+    EXPECT_NO_THROW(Advertising::platform().initialize());
+    EXPECT_TRUE(Advertising::platform().isRewardedVideoAvailable());
+  }
+  Advertising::setPlatform(nullptr);
 }
 
 }  // namespace
