@@ -171,6 +171,7 @@ float getFloat(const json& j, const char* key, const Where& w, float fallback = 
   const json* v = member(j, key);
   if (!v) return fallback;
   if (!v->is_number()) w.fail(std::string("\"") + key + "\" must be a number");
+  if (!numberFits<float>(*v)) w.fail(std::string("\"") + key + "\" is out of range");
   return v->get<float>();
 }
 

@@ -87,6 +87,7 @@ bool MethodBinding::invoke() const {
 namespace {
 float number(const json& j, FieldContext& c) {
   if (!j.is_number()) c.fail("expected a number");
+  if (!numberFits<float>(j)) c.fail("number out of range");
   return j.get<float>();
 }
 }  // namespace

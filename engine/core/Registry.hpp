@@ -7,7 +7,10 @@
 //   }
 //
 // Scene files, button bindings, animation events and Invoke reach components only through these names.
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -229,6 +232,21 @@ struct MethodBinding {
 
 // ---- field readers for the common types ----
 
+// Whether a JSON integer fits a field of type T (a number that does not is refused, never wrapped round).
+template <typename T>
+bool integerFits(const json& j) {
+  if (j.is_number_unsigned()) return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max());
+  const int64_t n = j.get<int64_t>();
+  if constexpr (std::is_unsigned_v<T>) return n >= 0 && static_cast<uint64_t>(n) <= std::numeric_limits<T>::max();
+  else return n >= static_cast<int64_t>(std::numeric_limits<T>::min()) && n <= static_cast<int64_t>(std::numeric_limits<T>::max());
+}
+// Whether a JSON number is finite in type T (a double past a float's range would turn into infinity).
+template <typename T>
+bool numberFits(const json& j) {
+  const double d = j.get<double>();
+  return std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max());
+}
+
 template <> struct FieldCodec<bool> {
   static void read(const json& j, bool& v, FieldContext& c) {
     if (j.is_boolean()) v = j.get<bool>();
@@ -240,6 +258,7 @@ template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void read(const json& j, T& v, FieldContext& c) {
     if (!j.is_number_integer()) c.fail("expected an integer");
+    if (!integerFits<T>(j)) c.fail("number out of range");
     v = j.get<T>();
   }
 };
@@ -247,6 +266,7 @@ template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void read(const json& j, T& v, FieldContext& c) {
     if (!j.is_number()) c.fail("expected a number");
+    if (!numberFits<T>(j)) c.fail("number out of range");
     v = j.get<T>();
   }
 };
@@ -254,6 +274,7 @@ template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static void read(const json& j, T& v, FieldContext& c) {
     if (!j.is_number_integer()) c.fail("expected an enumeration number");
+    if (!integerFits<int>(j)) c.fail("number out of range");
     v = static_cast<T>(j.get<int>());
   }
 };

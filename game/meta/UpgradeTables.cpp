@@ -34,6 +34,7 @@ std::int32_t readInt32(const json& j, const std::string& where) {
 
 float readFloat(const json& j, const std::string& where) {
   if (!j.is_number()) fail(where, "expected a number");
+  if (!numberFits<float>(j)) fail(where, "number out of range");
   return j.get<float>();
 }
 

@@ -107,6 +107,37 @@ TEST(DamagedContent, ANumberPastADoubleIsRefusedByEveryJsonReaderNamingTheFile) 
   }
 }
 
+TEST(DamagedContent, FieldNumbersPastTheirTypeAreRefusedNotWrappedOrMadeInfinite) {
+  struct Case {
+    const char* what;
+    std::string object;  // one object of a scene
+    std::string where, reason;
+  };
+  const Case cases[] = {
+      {"position past a float", R"({"name": "A", "position": [1e300, 0]})", "/objects/0/position", "out of range"},
+      {"int field past an int",
+       R"({"name": "A", "components": [{"type": "Canvas", "sortingOrder": 4294967297}]})",
+       "/objects/0/components/0/sortingOrder", "out of range"},
+      {"int field below an int",
+       R"({"name": "A", "components": [{"type": "Canvas", "sortingOrder": -9223372036854775807}]})",
+       "/objects/0/components/0/sortingOrder", "out of range"},
+  };
+  test::TempDir dir;
+  writeGoodContent(dir);
+  for (size_t i = 0; i < std::size(cases); ++i)
+    write(dir, "scenes/Case" + std::to_string(i) + ".json", std::string(R"({"objects": [)") + cases[i].object + "]}");
+  test::ContentDirScope content(dir.str());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    World w;
+    ContentError err;
+    EXPECT_FALSE(buildSceneFile(w, w.createScene("S"), "scenes/Case" + std::to_string(i) + ".json", &err));
+    EXPECT_EQ(err.file, "scenes/Case" + std::to_string(i) + ".json");
+    EXPECT_EQ(err.where.rfind(cases[i].where, 0), 0u) << err.message();
+    EXPECT_NE(err.reason.find(cases[i].reason), std::string::npos) << err.message();
+  }
+}
+
 TEST(DamagedContent, AtlasFramesOutsideTheSheetAreRefusedHoweverLargeTheNumbers) {
   test::TempDir dir;
   // A 4x2 sheet is enough to stand at its edges.
