@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include <vorbis/vorbisfile.h>
@@ -11,7 +10,8 @@ namespace leap::detail {
 
 namespace {
 
-// The file's bytes as a seekable stream for the decoder.
+// The file's bytes as a stream for the decoder. It is read front to back, never seeked: the decoder's search for
+// the parts of a chained file, which only a seekable stream gets, leaks on some damaged files and is slow on others.
 struct MemoryStream {
   const uint8_t* data;
   size_t size;
@@ -27,19 +27,6 @@ size_t readMemory(void* out, size_t size, size_t count, void* source) {
   return wanted;
 }
 
-int seekMemory(void* source, ogg_int64_t offset, int whence) {
-  auto* s = static_cast<MemoryStream*>(source);
-  ogg_int64_t base = 0;
-  if (whence == SEEK_CUR) base = static_cast<ogg_int64_t>(s->at);
-  else if (whence == SEEK_END) base = static_cast<ogg_int64_t>(s->size);
-  else if (whence != SEEK_SET) return -1;
-  if (offset < -base || offset > static_cast<ogg_int64_t>(s->size) - base) return -1;
-  s->at = static_cast<size_t>(base + offset);
-  return 0;
-}
-
-long tellMemory(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->at); }
-
 struct OpenFile {
   OggVorbis_File file{};
   bool open = false;
@@ -54,7 +41,7 @@ bool decodeVorbis(const uint8_t* data, size_t size, int64_t maxFrames, int& chan
                   std::vector<float>& samples, std::string& error) {
   MemoryStream stream{data, size};
   OpenFile vf;
-  const ov_callbacks callbacks{readMemory, seekMemory, nullptr, tellMemory};
+  const ov_callbacks callbacks{readMemory, nullptr, nullptr, nullptr};
   if (ov_open_callbacks(&stream, &vf.file, nullptr, 0, callbacks) != 0) {
     error = "not a readable OGG Vorbis stream";
     return false;
@@ -69,16 +56,13 @@ bool decodeVorbis(const uint8_t* data, size_t size, int64_t maxFrames, int& chan
     error = "unsupported channel count " + std::to_string(info->channels) + " (mono or stereo only)";
     return false;
   }
-  channels = info->channels;
-  sampleRate = static_cast<int>(info->rate);
-  // The length the headers claim is checked first, so an absurd file is refused before any decoding.
-  const ogg_int64_t declared = ov_pcm_total(&vf.file, -1);
-  if (declared > maxFrames) {
-    error = "longer than the " + std::to_string(maxFrames) + " frames a clip may hold";
+  if (info->rate <= 0 || info->rate > 384000) {
+    error = "implausible sample rate " + std::to_string(info->rate);
     return false;
   }
+  channels = info->channels;
+  sampleRate = static_cast<int>(info->rate);
   samples.clear();
-  if (declared > 0) samples.reserve(static_cast<size_t>(declared) * static_cast<size_t>(channels));
   int section = -1;
   for (;;) {
     float** pcm = nullptr;

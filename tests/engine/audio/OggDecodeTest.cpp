@@ -57,9 +57,10 @@ TEST(OggClip, DamagedFilesAreRefusedNamingTheFile) {
       {"headers_only", std::vector<uint8_t>(good.begin(), good.begin() + 58)},
       {"bits_flipped", flipped},
   };
-  // Files that once made the decoder crash, free twice, or take seconds and a gigabyte to give up.
-  for (const char* name : {"ogg_segv.ogg", "ogg_double_free.ogg", "ogg_slow.ogg"})
-    inputs.push_back({name, readFile(kFixtures + "/regressions/ogg/" + name)});
+  // Files that once made the decoder crash, free twice, take seconds and a gigabyte to give up, or leak (a tone
+  // chained to a part with broken headers).
+  const char* regressions[] = {"ogg_segv.ogg", "ogg_double_free.ogg", "ogg_slow.ogg", "ogg_chain_leak.ogg"};
+  for (const char* name : regressions) inputs.push_back({name, readFile(kFixtures + "/regressions/ogg/" + name)});
   for (const auto& [name, bytes] : inputs) {
     SCOPED_TRACE(name);
     const ClipLoadResult r = decodeClip(bytes, name);
@@ -71,7 +72,7 @@ TEST(OggClip, DamagedFilesAreRefusedNamingTheFile) {
     }
     EXPECT_EQ(r.error.rfind(name + ": ", 0), 0u) << r.error;
   }
-  for (const char* name : {"ogg_segv.ogg", "ogg_double_free.ogg", "ogg_slow.ogg"})
+  for (const char* name : regressions)
     EXPECT_FALSE(decodeClip(readFile(kFixtures + "/regressions/ogg/" + name), name)) << name;
   // Every prefix of a good file is refused or a shorter clip.
   for (size_t n = 0; n < good.size(); n += 7) {
