@@ -14,6 +14,7 @@
 #include "game/core/SceneShortcut.hpp"
 #include "tests/game/core/SoundTestSupport.hpp"
 #include "tests/game/play/FlowTestSupport.hpp"
+#include "tests/TestFolders.hpp"
 
 namespace leap {
 namespace {
@@ -82,7 +83,7 @@ float wavPeak(const std::filesystem::path& path) {
 
 // The real binary: a new game records menu music, and a saved music volume lowers it by its decibels.
 TEST(StartSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
-  const auto dir = std::filesystem::temp_directory_path() / ("leapling_startrun_" + std::to_string(::getpid()));
+  const auto dir = freshTempFolder("leapling_startrun_");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   auto run = [&](const std::string& name) {

@@ -14,6 +14,7 @@
 #include "game/meta/ShopManager.hpp"
 #include "game/online/InAppPurchasesManager.hpp"
 #include "game/play/FlowSeams.hpp"
+#include "tests/TestFolders.hpp"
 
 namespace leap {
 namespace {
@@ -37,7 +38,7 @@ std::vector<StoreProduct> nineProducts() {
 class ShopTest : public ::testing::Test {
  protected:
   std::filesystem::path dataDir =
-      std::filesystem::temp_directory_path() / ("leapling_shop_" + std::to_string(::getpid()));
+      freshTempFolder("leapling_shop_");
   std::shared_ptr<ScriptedPurchases> store;
   std::unique_ptr<World> world;
 

@@ -14,6 +14,7 @@
 
 #include "engine/audio/AudioClip.hpp"
 #include "engine/services/Preferences.hpp"
+#include "tests/TestFolders.hpp"
 
 namespace leap {
 namespace {
@@ -34,7 +35,7 @@ std::vector<double> windowLevels(const AudioClip& clip) {
 }
 
 TEST(LevelMix, ARecordedRunHasNoFullScaleSampleAndEffectsSitNearTheMusic) {
-  const fs::path dir = fs::temp_directory_path() / ("leapling_levelmix_" + std::to_string(::getpid()));
+  const fs::path dir = freshTempFolder("leapling_levelmix_");
   fs::remove_all(dir);
   fs::create_directories(dir);
   // "full" plays as a new game sounds; "effects" is the same run with the music turned all the way down.

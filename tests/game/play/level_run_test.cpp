@@ -17,6 +17,7 @@
 #include "game/play/PauseManager.hpp"
 #include "game/play/TimeManager.hpp"
 #include "tests/game/play/FlowTestSupport.hpp"
+#include "tests/TestFolders.hpp"
 
 namespace leap {
 namespace {
@@ -299,7 +300,7 @@ TEST_F(LevelRun, AVideoTakesTheKeysFromTheLevelBeneath) {
 // The real binary started straight into the level, as a level designer does with --scene: the level's own audio
 // services take the saved volumes, so the level sounds as it will after the first scene.
 TEST(LevelStartedAlone, PlaysAtTheSavedVolumes) {
-  const auto dir = std::filesystem::temp_directory_path() / ("leapling_alone_" + std::to_string(::getpid()));
+  const auto dir = freshTempFolder("leapling_alone_");
   std::filesystem::remove_all(dir);
   {
     auto prefs = Preferences::open((dir / "data").string());
