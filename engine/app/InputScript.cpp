@@ -12,10 +12,9 @@ bool InputScript::parse(const std::string& text, std::string& error) {
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     std::istringstream words(line);
     std::string frameText, what;
-    if (!(words >> frameText)) continue;
+    if (!(words >> frameText) || frameText[0] == '#') continue;
     auto bad = [&](const std::string& why) {
       error = "input script line " + std::to_string(number) + ": " + why;
       events_.clear();
@@ -26,6 +25,24 @@ bool InputScript::parse(const std::string& text, std::string& error) {
     const uint64_t frame = std::stoull(frameText);
     if (!(words >> what)) return bad("missing action");
     ScriptedInput e;
+    if (what == "type") {
+      // The rest of the line after one space, as typed ('#' included: an address or a password may hold one).
+      std::string rest;
+      std::getline(words, rest);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+      while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.pop_back();
+      if (rest.empty()) return bad("type needs <text>");
+      e.kind = ScriptedInput::Kind::Type;
+      e.text = rest;
+      events_[frame].push_back(e);
+      continue;
+    }
+    if (auto hash = line.find('#'); hash != std::string::npos) {
+      // A comment after the action.
+      std::string head = line.substr(0, hash);
+      words = std::istringstream(head);
+      words >> frameText >> what;
+    }
     if (what == "click") {
       float x = 0, y = 0;
       if (!(words >> x >> y)) return bad("click needs <x> <y>");
@@ -33,7 +50,7 @@ bool InputScript::parse(const std::string& text, std::string& error) {
       e.position = {x, y};
     } else {
       if (!Input::parseAction(what, e.action) || e.action == Action::Count)
-        return bad("unknown action '" + what + "' (left, right, jump, fire, back, click)");
+        return bad("unknown action '" + what + "' (left, right, jump, fire, back, click, type)");
       std::string state;
       if (!(words >> state) || (state != "down" && state != "up")) return bad("expected down or up");
       e.down = state == "down";
@@ -60,7 +77,9 @@ void InputScript::apply(uint64_t frame) const {
   auto it = events_.find(frame);
   if (it == events_.end()) return;
   for (const ScriptedInput& e : it->second) {
-    if (e.kind == ScriptedInput::Kind::Click) {
+    if (e.kind == ScriptedInput::Kind::Type) {
+      Input::feedText({TextEvent::Kind::Text, e.text});
+    } else if (e.kind == ScriptedInput::Kind::Click) {
       Input::feedPointer({PointerEvent::Type::Down, e.position});
       Input::feedPointer({PointerEvent::Type::Up, e.position});
       Input::feedPointer({PointerEvent::Type::Click, e.position});

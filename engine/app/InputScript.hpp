@@ -1,6 +1,7 @@
 #pragma once
-// Timed input for headless play: one event a line, "<frame> <action> down|up" or "<frame> click <x> <y>".
-// Frame 0 is the first frame of the run; '#' starts a comment.
+// Timed input for headless play: one event a line, "<frame> <action> down|up", "<frame> click <x> <y>" or
+// "<frame> type <text>" (the rest of the line, into the focused field). Frame 0 is the first frame of the run;
+// '#' starts a comment, except inside typed text.
 #include <map>
 #include <string>
 #include <vector>
@@ -11,11 +12,12 @@
 namespace leap {
 
 struct ScriptedInput {
-  enum class Kind { Button, Click };
+  enum class Kind { Button, Click, Type };
   Kind kind = Kind::Button;
   Action action = Action::Left;
   bool down = false;
   Vec2 position{};
+  std::string text;  // Type
 };
 
 class InputScript {

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kApplicationId = 0x4C504143;  // "LPAC": marks the file as ours
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 constexpr const char* kDefaultAppName = "[DEFAULT]";
 constexpr std::size_t kTokenBytes = 32;
 constexpr const char* kTokenFile = "account.token";
@@ -44,10 +44,27 @@ const char* const kSchema[] = {
     "created INTEGER NOT NULL) WITHOUT ROWID",
     "CREATE TABLE documents(collection TEXT NOT NULL, id TEXT NOT NULL, body TEXT NOT NULL, "
     "PRIMARY KEY(collection, id)) WITHOUT ROWID",
+    "CREATE TABLE outbox(id INTEGER PRIMARY KEY, uid TEXT NOT NULL, email TEXT NOT NULL, kind TEXT NOT NULL, "
+    "created INTEGER NOT NULL)",
+    "CREATE TABLE verified(uid TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID",
 };
 // sqlite_schema rows of a good file, sorted by name (the primary keys' automatic indexes are not listed for
 // WITHOUT ROWID tables; the UNIQUE e-mail index is).
-const char* const kSchemaNames[] = {"documents", "sessions", "sqlite_autoindex_users_2", "users"};
+const char* const kSchemaNames[] = {"documents", "outbox", "sessions", "sqlite_autoindex_users_2", "users",
+                                    "verified"};
+// A file of the first version lacks only the mail tables; they are added in place.
+const char* const kSchemaV1Names[] = {"documents", "sessions", "sqlite_autoindex_users_2", "users"};
+const char* const kSchemaV2Added[] = {
+    "CREATE TABLE outbox(id INTEGER PRIMARY KEY, uid TEXT NOT NULL, email TEXT NOT NULL, kind TEXT NOT NULL, "
+    "created INTEGER NOT NULL)",
+    "CREATE TABLE verified(uid TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID",
+};
+// The service's failure texts for a link; the game tells its outcomes apart by them.
+constexpr const char* kNoEmail = "An email address must be provided.";
+constexpr const char* kBadEmail = "The email address is badly formatted.";
+constexpr const char* kNoPassword = "A password must be provided.";
+constexpr const char* kWeakPassword = "The given password is invalid. Passwords need at least 6 characters.";
+constexpr const char* kEmailInUse = "The email address is already in use by another account.";
 
 bool initSodium() {
   static const bool ok = sodium_init() >= 0;
@@ -343,30 +360,89 @@ void AccountAuth::signInWithEmail(const std::string& emailIn, const std::string&
   });
 }
 
+// Why the credential cannot be linked as it is, or "" when it may be. The texts are the service's own.
+std::string AccountService::credentialProblem(const std::string& email, const std::string& password) const {
+  if (email.empty()) return kNoEmail;
+  if (!plausibleEmail(email)) return kBadEmail;
+  if (password.empty()) return kNoPassword;
+  if (password.size() < kMinPasswordLength) return kWeakPassword;
+  return "";
+}
+
+bool AccountService::takeInjectedLinkFailure(AccountResult& r) {
+  std::lock_guard lock(mutex_);
+  if (!injectedLinkFailure_) return false;
+  r.innerError = injectedLinkFailure_->second ? std::optional<std::string>(injectedLinkFailure_->first) : std::nullopt;
+  r.error = injectedLinkFailure_->second ? injectedLinkFailure_->first : "the link was cancelled";
+  injectedLinkFailure_.reset();
+  return true;
+}
+
+void AccountService::injectLinkFailure(std::string message, bool withInnerError) {
+  std::lock_guard lock(mutex_);
+  injectedLinkFailure_ = std::make_pair(std::move(message), withInnerError);
+}
+
+bool AccountService::isVerified(const std::string& userId) {
+  Statement v(db_, "SELECT 1 FROM verified WHERE uid = ?");
+  return v.text(1, userId).row();
+}
+
 void AccountAuth::linkWithEmail(const std::string& emailIn, const std::string& password, AccountContinuation done) {
+  linkCredential(nullptr, emailIn, password, std::move(done));
+}
+
+void AccountAuth::linkTakingOver(AccountAuth& holder, const std::string& email, const std::string& password,
+                                 AccountContinuation done) {
+  linkCredential(&holder, email, password, std::move(done));
+}
+
+void AccountAuth::linkCredential(AccountAuth* holder, const std::string& emailIn, const std::string& password,
+                                 AccountContinuation done) {
   const Session s = session();
-  service_.post([this, s, email = normalEmail(emailIn), password = std::string(password), done = std::move(done)]() mutable {
+  const Session h = holder ? holder->session() : Session{};
+  service_.post([this, s, h, holder, email = normalEmail(emailIn), password = std::string(password),
+                 done = std::move(done)]() mutable {
     AccountResult r;
+    auto fail = [&r](std::string text) {
+      r.error = text;
+      r.innerError = std::move(text);
+    };
     if (!service_.available()) {
       r.error = "the account service is unavailable";
     } else if (!s.user || service_.sessionUser(s.token) != s.user->userId()) {
-      r.error = "nobody is signed in";
-    } else if (!plausibleEmail(email)) {
-      r.error = "that is not an e-mail address";
-    } else if (password.size() < kMinPasswordLength) {
-      r.error = str("the password needs at least ", kMinPasswordLength, " characters");
+      fail("nobody is signed in");
+    } else if (service_.takeInjectedLinkFailure(r)) {
+    } else if (const std::string problem = service_.credentialProblem(email, password); !problem.empty()) {
+      fail(problem);
     } else if (!s.user->isAnonymous()) {
-      r.error = "this account already has an e-mail";
+      fail("This account already has an email address.");
+    } else if (holder && (!h.user || service_.sessionUser(h.token) != h.user->userId() || h.user->email() != email)) {
+      fail("The account to take over is not signed in with this email address.");
     } else {
       char hash[crypto_pwhash_STRBYTES];
       if (crypto_pwhash_str_alg(hash, password.data(), password.size(), kPasswordOps, kPasswordMemory,
                                 crypto_pwhash_ALG_ARGON2ID13) != 0) {
-        r.error = "not enough memory to protect the password";
+        fail("not enough memory to protect the password");
       } else if (service_.transaction(
                      [&](std::string& error) {
+                       // The e-mail account goes with its sessions but keeps its document; the address moves to
+                       // the player's account in the same step, or nothing changes.
+                       if (h.user) {
+                         const char* const sql[] = {"DELETE FROM sessions WHERE uid = ?",
+                                                    "DELETE FROM verified WHERE uid = ?",
+                                                    "DELETE FROM users WHERE uid = ?"};
+                         for (const char* q : sql) {
+                           Statement st(service_.db_, q);
+                           if (!st.text(1, h.user->userId()).done()) {
+                             error = st.error();
+                             return false;
+                           }
+                         }
+                       }
                        Statement taken(service_.db_, "SELECT 1 FROM users WHERE email = ?");
                        if (taken.text(1, email).row()) {
-                         error = "that e-mail belongs to another account";
+                         error = kEmailInUse;
                          return false;
                        }
                        Statement link(service_.db_, "UPDATE users SET email = ?, password_hash = ? WHERE uid = ?");
@@ -377,13 +453,47 @@ void AccountAuth::linkWithEmail(const std::string& emailIn, const std::string& p
                        return true;
                      },
                      r.error)) {
+        if (h.user) {
+          h.user->setEmail("");
+          if (holder->currentUser() == h.user) holder->adopt({});
+        }
         s.user->setEmail(email);
         r.ok = true;
         r.user = s.user;
+        r.emailVerified = service_.isVerified(s.user->userId());
+      } else {
+        r.innerError = r.error;
       }
       sodium_memzero(hash, sizeof hash);
     }
     sodium_memzero(password.data(), password.size());
+    if (done) done(r);
+  });
+}
+
+void AccountAuth::sendVerificationEmail(AccountContinuation done) {
+  const Session s = session();
+  service_.post([this, s, done = std::move(done)] {
+    AccountResult r;
+    if (!service_.available()) {
+      r.error = "the account service is unavailable";
+    } else if (!s.user || service_.sessionUser(s.token) != s.user->userId()) {
+      r.error = "nobody is signed in";
+    } else if (s.user->email().empty()) {
+      r.error = "the account has no e-mail address";
+    } else if (service_.transaction(
+                   [&](std::string& error) {
+                     // Nothing is sent: the mail waits in the outbox.
+                     Statement add(service_.db_,
+                                   "INSERT INTO outbox(uid, email, kind, created) VALUES(?, ?, 'verify', ?)");
+                     if (!add.text(1, s.user->userId()).text(2, s.user->email()).integer(3, nowSeconds()).done())
+                       error = add.error();
+                     return error.empty();
+                   },
+                   r.error)) {
+      r.ok = true;
+      r.user = s.user;
+    }
     if (done) done(r);
   });
 }
@@ -788,6 +898,15 @@ bool AccountService::openFile(std::string& broken, int& rc) {
       }
     }
     exec(db_, str("PRAGMA application_id=", kApplicationId));
+    exec(db_, str("PRAGMA user_version=", kSchemaVersion));
+  } else if (appId == kApplicationId && version == 1 &&
+             names == std::vector<std::string>(std::begin(kSchemaV1Names), std::end(kSchemaV1Names))) {
+    for (const char* sql : kSchemaV2Added) {
+      if (!exec(db_, sql, &error)) {
+        exec(db_, "ROLLBACK");
+        return fail(str("cannot be made: ", error), sqlite3_errcode(db_));
+      }
+    }
     exec(db_, str("PRAGMA user_version=", kSchemaVersion));
   } else if (appId != kApplicationId || version != kSchemaVersion ||
              names != std::vector<std::string>(std::begin(kSchemaNames), std::end(kSchemaNames))) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,7 +77,10 @@ class AccountUser {
 struct AccountResult {
   bool ok = false;
   std::string error;  // why it failed, for the log or a message; never a secret
+  // A refused link's reason in the service's own words; none when the request never reached the check.
+  std::optional<std::string> innerError;
   std::shared_ptr<AccountUser> user;
+  bool emailVerified = false;  // a link's: whether the linked address is verified
 };
 using AccountContinuation = std::function<void(const AccountResult&)>;
 
@@ -98,6 +102,14 @@ class AccountAuth {
   // Gives the current user an e-mail/password provider entry (the password kept only as an Argon2id hash).
   // done runs on the worker; fails when nobody is signed in or the e-mail belongs to another account.
   void linkWithEmail(const std::string& email, const std::string& password, AccountContinuation done);
+  // Links the e-mail account signed in on holder into this instance's user: the e-mail account (without its
+  // document) goes and the address with this password comes to the user, in one step, or nothing changes. holder
+  // ends signed out. done runs on the worker.
+  void linkTakingOver(AccountAuth& holder, const std::string& email, const std::string& password,
+                      AccountContinuation done);
+  // Puts a verification mail for the current user's address into the service's outbox (nothing is sent). done
+  // (may be empty) runs on the worker.
+  void sendVerificationEmail(AccountContinuation done);
   // Removes a provider entry from the current user. done runs on the worker.
   void unlinkProvider(const std::string& providerId, AccountContinuation done);
   // Signs out at once (the sign-in change is raised on this thread); the session and, for the default app, its
@@ -118,6 +130,8 @@ class AccountAuth {
   friend class DocumentDatabase;
   AccountAuth(AccountService& service, bool persistent) : service_(service), persistent_(persistent) {}
   Session session() const;
+  void linkCredential(AccountAuth* holder, const std::string& email, const std::string& password,
+                      AccountContinuation done);
   // Makes this the signed-in session; raises the change when the user differs and raise is set.
   void adopt(Session next, bool raise = true);
 
@@ -223,6 +237,8 @@ class AccountService {
   // True once a check has opened the database.
   bool available() const;
   const Config& config() const { return config_; }
+  // Tests: the next link fails with this message (withInnerError false: with no reason at all), changing nothing.
+  void injectLinkFailure(std::string message, bool withInnerError = true);
 
  private:
   friend class AccountAuth;
@@ -244,6 +260,9 @@ class AccountService {
   bool writeTokenFile(const std::string& token);
   void removeTokenFile();
   std::string tokenPath() const;
+  std::string credentialProblem(const std::string& email, const std::string& password) const;
+  bool takeInjectedLinkFailure(AccountResult& r);
+  bool isVerified(const std::string& userId);
   // Runs body inside one transaction; false (rolled back, reason in error) when a statement fails.
   bool transaction(const std::function<bool(std::string& error)>& body, std::string& error);
 
@@ -253,6 +272,7 @@ class AccountService {
   AccountStatus status_ = AccountStatus::Unavailable;
   mutable std::mutex mutex_;  // apps_, live users, the queue, available_
   bool available_ = false;
+  std::optional<std::pair<std::string, bool>> injectedLinkFailure_;
   std::map<std::string, std::unique_ptr<AccountApp>> apps_;
   AccountApp* defaultApp_ = nullptr;
   std::map<std::string, std::weak_ptr<AccountUser>> liveUsers_;

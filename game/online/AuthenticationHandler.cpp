@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.hpp"
 #include "game/core/AccountSeam.hpp"
+#include "game/online/EMailAuthenticationHandler.hpp"
 
 namespace leap {
 
@@ -17,7 +18,8 @@ struct AuthenticationHandler::Core : std::enable_shared_from_this<Core> {
   AccountApp* otherApp = nullptr;
   AccountAuth* auth = nullptr;
   AccountAuth* otherAuth = nullptr;
-  EMailAuthenticationHandler* eMailAuthenticationHandler = nullptr;
+  std::shared_ptr<EMailAuthenticationHandler> eMailAuthenticationHandler;
+  bool destroyed = false;
   std::shared_ptr<AccountUser> user;
   bool ready = false;
   bool linking = false;
@@ -95,7 +97,7 @@ void AuthenticationHandler::Start() {
     return;
   }
   AccountService* service = service_.get();
-  service->checkDependencies([weak, service](AccountStatus status) {
+  service->checkDependencies([this, weak, service](AccountStatus status) {
     auto c = weak.lock();
     if (!c) return;
     if (status != AccountStatus::Available) {
@@ -123,11 +125,19 @@ void AuthenticationHandler::Start() {
     }
     c->stateHandler();
     Ready.raise();
+    std::lock_guard lock(c->mutex);
+    // The component lives while its core is not marked destroyed (both change on the main thread under it).
+    if (!c->destroyed) c->eMailAuthenticationHandler = std::make_shared<EMailAuthenticationHandler>(*this);
   });
 }
 
 void AuthenticationHandler::OnDestroy() {
   if (!started_) return;
+  {
+    std::lock_guard lock(core_->mutex);
+    core_->destroyed = true;
+    if (core_->eMailAuthenticationHandler) core_->eMailAuthenticationHandler->detach();
+  }
   AccountSeam::setSignedInProbe(nullptr);
   AccountAuth* a;
   SubscriptionId id;
@@ -170,7 +180,7 @@ AccountAuth* AuthenticationHandler::GetOtherAuth() const {
 }
 EMailAuthenticationHandler* AuthenticationHandler::GetEMailAuth() const {
   std::lock_guard lock(core_->mutex);
-  return core_->eMailAuthenticationHandler;
+  return core_->eMailAuthenticationHandler.get();
 }
 bool AuthenticationHandler::isReady() const {
   std::lock_guard lock(core_->mutex);
@@ -198,10 +208,18 @@ bool AuthenticationHandler::IsSavedByGoogle() const { return hasProvider(User(),
 
 void AuthenticationHandler::UnlinkAccount() {
   if (!IsSavedByEMail()) return;
-  if (!GetEMailAuth()) {
+  EMailAuthenticationHandler* e = GetEMailAuth();
+  if (!e) {
     logWarning("account: cannot unlink the e-mail: there is no e-mail handler");
     return;
   }
+  std::weak_ptr<Core> weak = core_;
+  e->UnlinkFromAccount([weak](std::shared_ptr<AccountUser> user, bool ok) {
+    auto c = weak.lock();
+    if (!c || !ok) return;
+    if (user) c->setUser(user);
+    Unlinked.raise();
+  });
 }
 
 void AuthenticationHandler::SignOut() {

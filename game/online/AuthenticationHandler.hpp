@@ -15,8 +15,7 @@
 
 namespace leap {
 
-// The e-mail linking, takeover and unlinking flows. The game has none yet, so GetEMailAuth() answers null and
-// the account features that need it do nothing.
+// The e-mail linking, takeover and unlinking flows; made once the service is ready.
 class EMailAuthenticationHandler;
 
 class AuthenticationHandler : public SingletonBehaviour<AuthenticationHandler> {
@@ -46,7 +45,7 @@ class AuthenticationHandler : public SingletonBehaviour<AuthenticationHandler> {
   AccountAuth* GetAuth() const;
   // The "secondary" instance's authentication; null until ready. Any thread.
   AccountAuth* GetOtherAuth() const;
-  // The e-mail handler; null until the e-mail linking flow creates one. Any thread.
+  // The e-mail handler; null until the set-up has run. Any thread.
   EMailAuthenticationHandler* GetEMailAuth() const;
   // True once the set-up has run. Any thread.
   bool isReady() const;
@@ -57,8 +56,8 @@ class AuthenticationHandler : public SingletonBehaviour<AuthenticationHandler> {
   bool IsSaved() const;
   bool IsSavedByEMail() const;
   bool IsSavedByGoogle() const;
-  // Unlinks the e-mail account; does nothing (and raises nothing) unless the user has an e-mail entry, and
-  // nothing but a log line while there is no e-mail handler. Main thread.
+  // Unlinks the e-mail account and deletes its cloud record, then raises Unlinked; does nothing (and raises
+  // nothing) unless the user has an e-mail entry, and a failure is only logged. Main thread.
   void UnlinkAccount();
   // Signs the primary instance out. Main thread.
   void SignOut();

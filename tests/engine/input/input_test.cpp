@@ -286,6 +286,9 @@ TEST(InputScriptTest, ParsesEventsAndRejectsBadLinesNamingThem) {
       {"0 dance down\n", false, "unknown action"},
       {"0 jump down\n5 click 10\n", false, "line 2"},
       {"0 jump down now\n", false, "unexpected"},
+      {"3 type me@example.org\n4 type  two  spaces # kept\n", true, ""},
+      {"0 jump down\n3 type\n", false, "line 2"},
+      {"3 type \n", false, "type needs"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -303,6 +306,21 @@ TEST(InputScriptTest, ParsesEventsAndRejectsBadLinesNamingThem) {
   s.apply(2);
   Input::newFrame();
   EXPECT_TRUE(Input::getButton(Action::Left));
+  Input::reset();
+}
+
+TEST(InputScriptTest, TypedTextIsTheRestOfTheLineHashesAndSpacesIncluded) {
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(s.parse("1 type p#ss word 1 \r\n2 type x\n", error)) << error;
+  Input::reset();
+  s.apply(1);
+  Input::newFrame();
+  ASSERT_EQ(Input::textEvents().size(), 1u);
+  EXPECT_EQ(Input::textEvents()[0].kind, TextEvent::Kind::Text);
+  EXPECT_EQ(Input::textEvents()[0].text, "p#ss word 1 ");
+  Input::newFrame();
+  EXPECT_TRUE(Input::textEvents().empty());
   Input::reset();
 }
 

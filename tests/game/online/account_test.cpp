@@ -128,7 +128,7 @@ TEST_F(AccountGameTest, AFirstStartSignsInAnonymouslyAndTheStartUpRecordIsWritte
   ASSERT_TRUE(auth().GetAuth() && auth().GetOtherAuth());
   EXPECT_EQ(auth().GetAuth()->currentUser(), auth().User());
   EXPECT_EQ(auth().GetOtherAuth()->currentUser(), nullptr);
-  EXPECT_EQ(auth().GetEMailAuth(), nullptr);
+  EXPECT_NE(auth().GetEMailAuth(), nullptr);
   EXPECT_EQ(store().cloudSaveRequests(), 1);
   const std::string first = uid();
   DocumentResult r = record(first);
@@ -325,7 +325,7 @@ TEST_F(AccountGameTest, ATakeoverThatSignedThePrimaryOutEndsSignedInAndASecondar
   EXPECT_EQ(documentsInFile(), 1) << "the run's start-up record was written once, for the first user";
 }
 
-TEST_F(AccountGameTest, UnlinkingAnAnonymousAccountDoesNothingAndALinkedOneWaitsForTheEMailHandler) {
+TEST_F(AccountGameTest, UnlinkingAnAnonymousAccountDoesNothingAndALinkedOneIsUnlinked) {
   bringUp();
   settle();
   std::atomic<int> unlinked{0};
@@ -345,8 +345,9 @@ TEST_F(AccountGameTest, UnlinkingAnAnonymousAccountDoesNothingAndALinkedOneWaits
   EXPECT_FALSE(auth().IsSavedByGoogle());
   auth().UnlinkAccount();
   settle();
-  EXPECT_TRUE(auth().IsSavedByEMail());
-  EXPECT_EQ(unlinked, 0);
+  EXPECT_FALSE(auth().IsSavedByEMail());
+  EXPECT_EQ(auth().User(), user);
+  EXPECT_EQ(unlinked, 1);
   AuthenticationHandler::Unlinked.unsubscribe(sub);
 }
 
