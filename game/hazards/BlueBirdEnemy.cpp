@@ -3,8 +3,6 @@
 #include "engine/core/World.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/render/Animator.hpp"
-#include "game/core/SoundManager.hpp"
-#include "game/play/CameraShake.hpp"
 
 namespace leap {
 
@@ -26,11 +24,9 @@ LEAP_REGISTER_KIND_SENSORS(BlueBirdEnemy, blueBird)
 
 void BlueBirdEnemy::Start() {
   currentHealth = maxHealth;
-  animator = Ref<Animator>(GetComponent<Animator>());
-  bx2D = Ref<BoxCollider2D>(GetComponent<BoxCollider2D>());
-  const PatrolRange range = PatrolRange::around(transform().position().x, minX, maxX);
-  startPos = range.startPos;
-  endPos = range.endPos;
+  TakeOwn(animator);
+  TakeOwn(bx2D);
+  FixPatrolRange(minX, maxX, startPos, endPos);
 }
 
 void BlueBirdEnemy::FixedUpdate() { DoMovement(Time::fixedDeltaTime()); }
@@ -41,41 +37,13 @@ void BlueBirdEnemy::DoMovement(float dt) {
     StartCoroutine("DoPause", DoPause());
 }
 
-Routine BlueBirdEnemy::DoPause() {
-  isDoingAPause = true;
-  co_await WaitForSeconds(pauseTime);
-  isDoingAPause = false;
-}
+// The bird rests without touching its animation.
+Routine BlueBirdEnemy::DoPause() { return PatrolPause(isDoingAPause, pauseTime, nullptr); }
 
-void BlueBirdEnemy::TakeDamage(float hit) {
-  if (dead) return;
-  currentHealth -= hit;
-  if (Animator* a = animator.get()) a->SetTrigger("Hit");
-  if (currentHealth <= 0) HandleDeath();
-  if (CameraShake* s = cameraShake.get()) s->ShakeCamera();
-}
-
-void BlueBirdEnemy::HitFromTop(CharacterController2D& characterController2D) {
-  characterController2D.ApplyKnockbackToTop();
-  HandleDeath();
-}
-
-void BlueBirdEnemy::Kill() {
-  if (dead) return;
-  HandleDeath();
-}
+void BlueBirdEnemy::TakeDamage(float hit) { ArrowHit(hit, currentHealth, animator.get()); }
 
 void BlueBirdEnemy::HandleDeath() {
-  BasicDeath();
-  if (enemyDeadSound)
-    SoundManager::Instance().PlaySound(enemyDeadSound, SoundManager::Instance().transform(), AudioChannel::Effect, 0,
-                                       false, 20);
-  if (Animator* a = animator.get()) {
-    a->SetTrigger("Death");
-    a->applyRootMotion = true;
-  }
-  if (BoxCollider2D* box = bx2D.get()) box->setEnabled(false);
-  dead = true;
+  DeathSequence(enemyDeadSound, animator.get(), bx2D.get());
 }
 
 void BlueBirdEnemy::Die() { leap::Destroy(&gameObject()); }

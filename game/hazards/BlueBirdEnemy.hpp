@@ -31,10 +31,8 @@ class BlueBirdEnemy : public AbstractEnemy {
   void Start() override;
   void FixedUpdate() override;
 
-  void Kill() override;
-  void HitFromTop(CharacterController2D& characterController2D) override;
   void TakeDamage(float damage) override;
-  void HandleDeath();
+  void HandleDeath() override;
   void Die();
   void DoMovement(float dt);
   float GetDamage() const { return damage; }

@@ -4,8 +4,6 @@
 #include "engine/physics/Collider2D.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "game/core/SoundManager.hpp"
-#include "game/play/CameraShake.hpp"
 
 namespace leap {
 
@@ -30,11 +28,9 @@ LEAP_REGISTER_KIND_SENSORS(GhostEnemy, ghostEnemy)
 
 void GhostEnemy::Start() {
   currentHealth = maxHealth;
-  animator = Ref<Animator>(GetComponent<Animator>());
-  bx2D = Ref<BoxCollider2D>(GetComponent<BoxCollider2D>());
-  const PatrolRange range = PatrolRange::around(transform().position().x, minX, maxX);
-  startPos = range.startPos;
-  endPos = range.endPos;
+  TakeOwn(animator);
+  TakeOwn(bx2D);
+  FixPatrolRange(minX, maxX, startPos, endPos);
   StartCoroutine("HandleTurnInvisible", HandleTurnInvisible());
 }
 
@@ -68,36 +64,11 @@ void GhostEnemy::Desappeared() {
   if (SpriteRenderer* s = spriteRenderer.get()) s->setEnabled(false);
 }
 
-void GhostEnemy::TakeDamage(float hit) {
-  if (dead) return;
-  currentHealth -= hit;
-  if (Animator* a = animator.get()) a->SetTrigger("Hit");
-  if (currentHealth <= 0) HandleDeath();
-  if (CameraShake* s = cameraShake.get()) s->ShakeCamera();
-}
-
-void GhostEnemy::HitFromTop(CharacterController2D& characterController2D) {
-  characterController2D.ApplyKnockbackToTop();
-  HandleDeath();
-}
-
-void GhostEnemy::Kill() {
-  if (dead) return;
-  HandleDeath();
-}
+void GhostEnemy::TakeDamage(float hit) { ArrowHit(hit, currentHealth, animator.get()); }
 
 void GhostEnemy::HandleDeath() {
   Appearing();
-  BasicDeath();
-  if (enemyDeadSound)
-    SoundManager::Instance().PlaySound(enemyDeadSound, SoundManager::Instance().transform(), AudioChannel::Effect, 0,
-                                       false, 20);
-  if (Animator* a = animator.get()) {
-    a->SetTrigger("Death");
-    a->applyRootMotion = true;
-  }
-  if (BoxCollider2D* box = bx2D.get()) box->setEnabled(false);
-  dead = true;
+  DeathSequence(enemyDeadSound, animator.get(), bx2D.get());
 }
 
 void GhostEnemy::Die() { leap::Destroy(&gameObject()); }

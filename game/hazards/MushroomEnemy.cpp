@@ -4,9 +4,7 @@
 #include "engine/physics/Collider2D.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "game/core/SoundManager.hpp"
 #include "game/hazards/EnemyDustHandler.hpp"
-#include "game/play/CameraShake.hpp"
 
 namespace leap {
 
@@ -26,12 +24,10 @@ LEAP_REGISTER(MushroomEnemy) {
 
 void MushroomEnemy::Start() {
   currentHealth = maxHealth;
-  animator = Ref<Animator>(GetComponent<Animator>());
-  bx2D = Ref<BoxCollider2D>(GetComponent<BoxCollider2D>());
-  enemyDustHandler = Ref<EnemyDustHandler>(GetComponent<EnemyDustHandler>());
-  const PatrolRange range = PatrolRange::around(transform().position().x, minX, maxX);
-  startPos = range.startPos;
-  endPos = range.endPos;
+  TakeOwn(animator);
+  TakeOwn(bx2D);
+  TakeOwn(enemyDustHandler);
+  FixPatrolRange(minX, maxX, startPos, endPos);
 }
 
 void MushroomEnemy::Update() {
@@ -50,59 +46,16 @@ void MushroomEnemy::DoMovement(float dt) {
     StartCoroutine("DoPause", DoPause());
 }
 
-Routine MushroomEnemy::DoPause() {
-  isDoingAPause = true;
-  if (Animator* a = animator.get()) a->SetFloat("Speed", 0);
-  co_await WaitForSeconds(pauseTime);
-  isDoingAPause = false;
-}
+Routine MushroomEnemy::DoPause() { return PatrolPause(isDoingAPause, pauseTime, animator.get()); }
 
-void MushroomEnemy::TakeDamage(float hit) {
-  if (dead) return;
-  currentHealth -= hit;
-  if (Animator* a = animator.get()) a->SetTrigger("Hit");
-  if (currentHealth <= 0) HandleDeath();
-  if (CameraShake* s = cameraShake.get()) s->ShakeCamera();
-}
-
-void MushroomEnemy::HitFromTop(CharacterController2D& characterController2D) {
-  characterController2D.ApplyKnockbackToTop();
-  HandleDeath();
-}
-
-void MushroomEnemy::Kill() {
-  if (dead) return;
-  HandleDeath();
-}
+void MushroomEnemy::TakeDamage(float hit) { ArrowHit(hit, currentHealth, animator.get()); }
 
 void MushroomEnemy::HandleDeath() {
-  BasicDeath();
-  if (enemyDeadSound)
-    SoundManager::Instance().PlaySound(enemyDeadSound, SoundManager::Instance().transform(), AudioChannel::Effect, 0,
-                                       false, 20);
-  if (Animator* a = animator.get()) {
-    a->SetTrigger("Death");
-    a->applyRootMotion = true;
-  }
-  if (BoxCollider2D* box = bx2D.get()) box->setEnabled(false);
-  dead = true;
-  if (EnemyDustHandler* d = enemyDustHandler.get()) d->IsEnemyAlive = false;
+  DeathSequence(enemyDeadSound, animator.get(), bx2D.get(), enemyDustHandler.get());
 }
 
 void MushroomEnemy::Die() { leap::Destroy(&gameObject()); }
 
-LEAP_REGISTER(MushroomEnemyBottom) { r.field("mushroomEnemy", &MushroomEnemyBottom::mushroomEnemy); }
-LEAP_REGISTER(MushroomEnemyLeft) { r.field("mushroomEnemy", &MushroomEnemyLeft::mushroomEnemy); }
-LEAP_REGISTER(MushroomEnemyRight) { r.field("mushroomEnemy", &MushroomEnemyRight::mushroomEnemy); }
-
-void MushroomEnemyBottom::Awake() {
-  if (!mushroomEnemy) mushroomEnemy = Ref<MushroomEnemy>(GetComponentInParent<MushroomEnemy>());
-}
-void MushroomEnemyLeft::Awake() {
-  if (!mushroomEnemy) mushroomEnemy = Ref<MushroomEnemy>(GetComponentInParent<MushroomEnemy>());
-}
-void MushroomEnemyRight::Awake() {
-  if (!mushroomEnemy) mushroomEnemy = Ref<MushroomEnemy>(GetComponentInParent<MushroomEnemy>());
-}
+LEAP_REGISTER_KIND_SENSORS(MushroomEnemy, mushroomEnemy)
 
 }  // namespace leap

@@ -4,7 +4,7 @@
 #include "engine/audio/AudioSource.hpp"
 #include "game/hazards/AbstractEnemy.hpp"
 #include "game/hazards/EnemyPatrol.hpp"
-#include "game/hazards/EnemySensor.hpp"
+#include "game/hazards/PatrolSensors.hpp"
 
 namespace leap {
 
@@ -35,11 +35,9 @@ class MushroomEnemy : public AbstractEnemy {
   // Frozen: "Speed" 0; dead or pausing: nothing; else "Speed" 1 and one patrol step of the frame's time.
   void Update() override;
 
-  void Kill() override;
-  void HitFromTop(CharacterController2D& characterController2D) override;
   void TakeDamage(float damage) override;
   // The death sequence: counted, shaken, unregistered, the death sound, "Death", inert; Die removes it later.
-  void HandleDeath();
+  void HandleDeath() override;
   // Removes the mushroom; the death animation's last frame calls it.
   void Die();
   // One patrol step of `dt` seconds (frame time).
@@ -50,40 +48,6 @@ class MushroomEnemy : public AbstractEnemy {
   Routine DoPause();
 };
 
-class MushroomEnemyBottom : public EnemySensor {
-  LEAP_COMPONENT(MushroomEnemyBottom)
- public:
-  Ref<MushroomEnemy> mushroomEnemy;  // unset: the mushroom up the tree
-  void Awake() override;
-
- protected:
-  AbstractEnemy* sensedEnemy() const override { return mushroomEnemy.get(); }
-  float damageToHero() const override { return mushroomEnemy ? mushroomEnemy->damage : 0; }
-  Push push() const override { return Push::Bottom; }
-};
-
-class MushroomEnemyLeft : public EnemySensor {
-  LEAP_COMPONENT(MushroomEnemyLeft)
- public:
-  Ref<MushroomEnemy> mushroomEnemy;
-  void Awake() override;
-
- protected:
-  AbstractEnemy* sensedEnemy() const override { return mushroomEnemy.get(); }
-  float damageToHero() const override { return mushroomEnemy ? mushroomEnemy->damage : 0; }
-  Push push() const override { return Push::Left; }
-};
-
-class MushroomEnemyRight : public EnemySensor {
-  LEAP_COMPONENT(MushroomEnemyRight)
- public:
-  Ref<MushroomEnemy> mushroomEnemy;
-  void Awake() override;
-
- protected:
-  AbstractEnemy* sensedEnemy() const override { return mushroomEnemy.get(); }
-  float damageToHero() const override { return mushroomEnemy ? mushroomEnemy->damage : 0; }
-  Push push() const override { return Push::Right; }
-};
+LEAP_KIND_SENSORS(MushroomEnemy, mushroomEnemy, false)
 
 }  // namespace leap

@@ -5,9 +5,7 @@
 #include "engine/physics/Collider2D.hpp"
 #include "engine/render/Animator.hpp"
 #include "engine/render/SpriteRenderer.hpp"
-#include "game/core/SoundManager.hpp"
 #include "game/hazards/EnemyDustHandler.hpp"
-#include "game/play/CameraShake.hpp"
 
 namespace leap {
 
@@ -31,12 +29,10 @@ LEAP_REGISTER_KIND_SENSORS(SnailEnemy, snailEnemy)
 
 void SnailEnemy::Start() {
   currentHealth = maxHealth;
-  animator = Ref<Animator>(GetComponent<Animator>());
-  bx2D = Ref<BoxCollider2D>(GetComponent<BoxCollider2D>());
-  enemyDustHandler = Ref<EnemyDustHandler>(GetComponent<EnemyDustHandler>());
-  const PatrolRange range = PatrolRange::around(transform().position().x, minX, maxX);
-  startPos = range.startPos;
-  endPos = range.endPos;
+  TakeOwn(animator);
+  TakeOwn(bx2D);
+  TakeOwn(enemyDustHandler);
+  FixPatrolRange(minX, maxX, startPos, endPos);
 }
 
 void SnailEnemy::Update() {
@@ -51,12 +47,7 @@ void SnailEnemy::DoMovement(float dt) {
     StartCoroutine("DoPause", DoPause());
 }
 
-Routine SnailEnemy::DoPause() {
-  isDoingAPause = true;
-  if (Animator* a = animator.get()) a->SetFloat("Speed", 0);
-  co_await WaitForSeconds(pauseTime);
-  isDoingAPause = false;
-}
+Routine SnailEnemy::DoPause() { return PatrolPause(isDoingAPause, pauseTime, animator.get()); }
 
 void SnailEnemy::notePosition() {
   const Vec3 p = transform().position();
@@ -64,20 +55,12 @@ void SnailEnemy::notePosition() {
 }
 
 void SnailEnemy::TakeDamage(float hit) {
-  if (dead) return;
-  currentHealth -= hit;
-  if (Animator* a = animator.get()) a->SetTrigger("Hit");
-  if (currentHealth <= 0) {
-    HandleDeath();
-    notePosition();
-  }
-  if (CameraShake* s = cameraShake.get()) s->ShakeCamera();
+  if (ArrowHit(hit, currentHealth, animator.get())) notePosition();
 }
 
 void SnailEnemy::HitFromTop(CharacterController2D& characterController2D) {
   notePosition();
-  characterController2D.ApplyKnockbackToTop();
-  HandleDeath();
+  AbstractEnemy::HitFromTop(characterController2D);
 }
 
 void SnailEnemy::Kill() {
@@ -87,17 +70,7 @@ void SnailEnemy::Kill() {
 }
 
 void SnailEnemy::HandleDeath() {
-  BasicDeath();
-  if (enemyDeadSound)
-    SoundManager::Instance().PlaySound(enemyDeadSound, SoundManager::Instance().transform(), AudioChannel::Effect, 0,
-                                       false, 20);
-  if (Animator* a = animator.get()) {
-    a->SetTrigger("Death");
-    a->applyRootMotion = true;
-  }
-  if (BoxCollider2D* box = bx2D.get()) box->setEnabled(false);
-  dead = true;
-  if (EnemyDustHandler* d = enemyDustHandler.get()) d->IsEnemyAlive = false;
+  DeathSequence(enemyDeadSound, animator.get(), bx2D.get(), enemyDustHandler.get());
 }
 
 void SnailEnemy::Die() {

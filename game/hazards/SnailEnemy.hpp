@@ -41,7 +41,7 @@ class SnailEnemy : public AbstractEnemy {
   void Kill() override;
   void HitFromTop(CharacterController2D& characterController2D) override;
   void TakeDamage(float damage) override;
-  void HandleDeath();
+  void HandleDeath() override;
   // Removes the snail and leaves its shell; the death animation's last frame calls it.
   void Die();
   void SpawnSnailsShell();
