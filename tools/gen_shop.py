@@ -183,7 +183,7 @@ def build():
             "panelShopHeart": S + "/PanelShopHeart", "panelShopItems": S + "/PanelShopItems",
             "panelShopOthers": S + "/PanelShopOthers", "coinSound": "sounds/coin.wav",
             "slashHealth": S + "/Header/Slash", "maxHealth": S + "/Header/Max",
-            "timeHealth": S + "/Header/TimeHealth", "shopManagerIsInGame": False,
+            "timeHealth": S + "/Header/TimeHealth", "shopManagerIsInGame": False, "header": S + "/Header",
             "onShopClicked": [], "onShopLeft": [],
             "shopProductTemplate": S + "/PanelShopGem/ProductRow", "diamondsProductHolder": S + "/PanelShopGem/Holder",
             "loadingIndicator": S + "/PanelShopGem/Indicator",

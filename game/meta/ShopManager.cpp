@@ -56,6 +56,7 @@ template <typename T, typename E> void eventField(TypeBuilder<T>& r, const std::
       return {{"rows", rows},
               {"indicator", indicator && indicator->activeSelf() && indicatorText ? indicatorText->text : ""},
               {"open_panel", open},
+              {"header", shop->header && shop->header->activeInHierarchy()},
               {"store", store},
               {"unfinished", Purchases::platform().unfinishedPurchases().size()}};
     });
@@ -75,6 +76,7 @@ void ShopManager::Start() {
   show(slashHealth, shopManagerIsInGame);
   show(maxHealth, shopManagerIsInGame);
   show(timeHealth, !shopManagerIsInGame);
+  if (shopManagerIsInGame) show(header, CurrencyHeaderOnPanel::AnyUp(this));
   stack.clear();
 
   // The live service: a duplicate carried by this scene is tagged too, but it is on its way out.
@@ -95,6 +97,7 @@ void ShopManager::Start() {
   InAppPurchasesManager::resultListener = [](PurchaseStatus st, const std::string& m, const StoreProduct& p) {
     if (ShopManager* s = ShopManager::current()) s->ProductBought(st, m, p);
   };
+  if (shopManagerIsInGame) levelHearts_ = FlowSeams::updateHearts;
   FlowSeams::updateHearts = [self] {
     if (ShopManager* s = self.get()) s->UpdateHearts();
   };
@@ -114,9 +117,17 @@ void ShopManager::OnDestroy() {
 void ShopManager::UpdateCoins(bool playSound) {
   setText(coins, std::to_string(PlayerPrefsHandler::Instance().GetCoins()));
   if (playSound && coinSound) SoundManager::Instance().PlaySound(coinSound, transform(), AudioChannel::Effect, 0, false, 20);
+  // The level's HUD counts the same coins.
+  if (shopManagerIsInGame) FlowSeams::UpdateCoinsAtStart();
 }
-void ShopManager::UpdateDiamonds() { setText(diamonds, std::to_string(PlayerPrefsHandler::Instance().GetDiamonds())); }
-void ShopManager::UpdateHearts() { setText(hearts, std::to_string(PlayerPrefsHandler::Instance().GetHearts())); }
+void ShopManager::UpdateDiamonds() {
+  setText(diamonds, std::to_string(PlayerPrefsHandler::Instance().GetDiamonds()));
+  if (shopManagerIsInGame) FlowSeams::UpdateDiamondsAtStart();
+}
+void ShopManager::UpdateHearts() {
+  setText(hearts, std::to_string(PlayerPrefsHandler::Instance().GetHearts()));
+  if (levelHearts_) levelHearts_();
+}
 
 void ShopManager::OpenPanel(const Ref<GameObject>& panel) {
   onShopClicked.Invoke();
@@ -218,6 +229,51 @@ void ShopManager::CloseResultPopups() {
   SoundManager::Instance().PlayButtonSound();
   show(inAppPurchaseSuccessPopup, false);
   show(inAppPurchaseFailurePopup, false);
+}
+
+void ShopManager::CloseShop() {
+  for (const Ref<GameObject>* p : {&panelShopCoins, &panelShopGem, &panelShopHeart, &panelShopItems, &panelShopOthers})
+    show(*p, false);
+  stack.clear();
+  show(inAppPurchaseSuccessPopup, false);
+  show(inAppPurchaseFailurePopup, false);
+  for (AbstractItemHandler* h : gameObject().GetComponentsInChildren<AbstractItemHandler>(true)) {
+    show(h->popupPanel, false);
+    show(h->notEnoughPopupPanel, false);
+  }
+}
+
+namespace {
+std::vector<Ref<CurrencyHeaderOnPanel>>& panelsUp() {
+  static std::vector<Ref<CurrencyHeaderOnPanel>> up;
+  return up;
+}
+}  // namespace
+
+bool CurrencyHeaderOnPanel::AnyUp(const ShopManager* shop) {
+  for (const Ref<CurrencyHeaderOnPanel>& p : panelsUp())
+    if (p && p->shopManager.get() == shop) return true;
+  return false;
+}
+
+void CurrencyHeaderOnPanel::OnEnable() {
+  panelsUp().emplace_back(this);
+  ShopManager* shop = shopManager.get();
+  if (!shop) return;
+  show(shop->header, true);
+  // The balances changed behind the hidden header (a paid respawn, the attempt's coins saved by the lose panel).
+  shop->UpdateHearts();
+  shop->UpdateDiamonds();
+  shop->UpdateCoins(false);
+}
+
+void CurrencyHeaderOnPanel::OnDisable() {
+  auto& up = panelsUp();
+  std::erase_if(up, [this](const Ref<CurrencyHeaderOnPanel>& p) { return !p || p.get() == this; });
+  ShopManager* shop = shopManager.get();
+  if (!shop || shop->gameObject().pendingDestroy() || AnyUp(shop)) return;
+  show(shop->header, false);
+  shop->CloseShop();
 }
 
 void ShopProduct::Init(const InAppPurchasesManager::MyStoreProducts& record, SpriteRef sprite) {
@@ -363,6 +419,7 @@ LEAP_REGISTER(ShopManager) {
   r.field("loadingSprite", &S::loadingSprite);
   r.field("inAppPurchaseSuccessPopup", &S::inAppPurchaseSuccessPopup);
   r.field("inAppPurchaseFailurePopup", &S::inAppPurchaseFailurePopup);
+  r.field("header", &S::header);
   r.method("UpdateCoins", &S::UpdateCoins);
   r.method("UpdateDiamonds", &S::UpdateDiamonds);
   r.method("UpdateHearts", &S::UpdateHearts);
@@ -379,7 +436,10 @@ LEAP_REGISTER(ShopManager) {
   r.method("NotfiyShopClickedListeners", &S::NotfiyShopClickedListeners);
   r.method("NotifyShopLeftListeners", &S::NotifyShopLeftListeners);
   r.method("CloseResultPopups", &S::CloseResultPopups);
+  r.method("CloseShop", &S::CloseShop);
 }
+
+LEAP_REGISTER(CurrencyHeaderOnPanel) { r.field("shopManager", &CurrencyHeaderOnPanel::shopManager); }
 
 LEAP_REGISTER(ShopProduct) {
   r.field("shopManager", &ShopProduct::shopManager);

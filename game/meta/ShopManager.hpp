@@ -47,6 +47,8 @@ class ShopManager : public Component {
   // The open shop panels of every shop screen; cleared when a shop screen starts.
   static std::vector<Ref<GameObject>> stack;
   Ref<InAppPurchasesManager> inAppPurchasesManager;
+  // The header's root. In a level it shows only while a panel carrying a CurrencyHeaderOnPanel is up.
+  Ref<GameObject> header;
 
   void Start() override;
   void OnDestroy() override;
@@ -77,6 +79,8 @@ class ShopManager : public Component {
   void ProductBought(PurchaseStatus status, const std::string& message, const StoreProduct& product);
   // The result popups' OK button.
   void CloseResultPopups();
+  // Hides every shop panel and popup (the level's pause panel going away takes the shop with it).
+  void CloseShop();
   // Rebuilds the indicator or the pack rows from the service's state.
   void RefreshProducts();
   // The pack rows built (the report's and tests').
@@ -90,6 +94,21 @@ class ShopManager : public Component {
   SubscriptionId productsLoaded_ = 0;
   bool subscribed_ = false;
   std::vector<Ref<GameObject>> rows_;
+  // In a level: the hearts refresh that was there before the header took the hearts seam (the HUD's label),
+  // so that both show the same hearts.
+  std::function<void()> levelHearts_;
+};
+
+// On a level panel (pause, lose): while the panel is up, the level shop's currency header shows over it. When the
+// last such panel goes, the header goes, and with it whatever the shop had open.
+class CurrencyHeaderOnPanel : public Component {
+  LEAP_COMPONENT(CurrencyHeaderOnPanel)
+ public:
+  Ref<ShopManager> shopManager;
+  void OnEnable() override;
+  void OnDisable() override;
+  // Whether a panel carrying this shop's header is up.
+  static bool AnyUp(const ShopManager* shop);
 };
 
 class ShopProduct : public Component {

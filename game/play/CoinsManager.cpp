@@ -22,6 +22,9 @@ void CoinsManager::OnEnable() {
     const CoinsManager* m = self.get();
     return m ? m->GetCoinsCollectedInGame() : 0;
   };
+  FlowSeams::updateCoinsAtStart = [self] {
+    if (CoinsManager* m = self.get()) m->UpdateCoinsAtStart();
+  };
   hooked = this;
 }
 
@@ -29,6 +32,7 @@ void CoinsManager::OnDisable() {
   if (hooked != this) return;
   FlowSeams::saveCollectedCoins = nullptr;
   FlowSeams::coinsCollectedInGame = nullptr;
+  FlowSeams::updateCoinsAtStart = nullptr;
   hooked = nullptr;
 }
 
@@ -61,6 +65,12 @@ void CoinsManager::UpdateCoinsText() {
   if (Text* t = currentCoinsLabel.get()) t->text = std::to_string(GetCoins());
   PunchCounter(*this, currentCoinsText.get(), coinsImage.get(), currentCoinsTextEndScale, coinsImageEndScale,
                scaleTime);
+}
+
+void CoinsManager::UpdateCoinsAtStart() {
+  // Once the attempt's coins are saved the balance holds them already.
+  coinsAtStart = PlayerPrefsHandler::Instance().GetCoins() - (saved_ ? coinsCollectedInGame : 0);
+  if (Text* t = currentCoinsLabel.get()) t->text = std::to_string(GetCoins());
 }
 
 void CoinsManager::AddCoinsCollectedInGame(int coins) { coinsCollectedInGame += coins; }
@@ -107,6 +117,7 @@ LEAP_REGISTER(CoinsManager) {
   r.field("coinsAtStart", &CoinsManager::coinsAtStart);
   r.method("CoinCollected", &CoinsManager::CoinCollected);
   r.method("UpdateCoinsText", &CoinsManager::UpdateCoinsText);
+  r.method("UpdateCoinsAtStart", &CoinsManager::UpdateCoinsAtStart);
   r.method("AddCoinsCollectedInGame", &CoinsManager::AddCoinsCollectedInGame);
   r.method("AddAndSaveCoins", &CoinsManager::AddAndSaveCoins);
   r.method("SaveCollectedCoins", &CoinsManager::SaveCollectedCoins);

@@ -43,6 +43,8 @@ class CoinsManager : public Component {
   void CoinCollected();
   // HUD = balance at start + this attempt's coins, with a punch.
   void UpdateCoinsText();
+  // Reads the saved balance again (it changed during the level) and shows it with the attempt's coins.
+  void UpdateCoinsAtStart();
   // Counts coins into the attempt without the diamond rule or the HUD (the end panel's doubling).
   void AddCoinsCollectedInGame(int coins);
   // Saved "coins_total" and "coins" + coins, at once.

@@ -53,7 +53,8 @@ void DiamondsManager::show(int32_t value) {
 }
 
 void DiamondsManager::UpdateDiamondsAtStart() {
-  diamondsAtStart = PlayerPrefsHandler::Instance().GetDiamonds();
+  // Once the attempt's diamonds are saved the balance holds them already.
+  diamondsAtStart = PlayerPrefsHandler::Instance().GetDiamonds() - (saved_ ? diamondsCollectedInGame : 0);
   show(diamondsAtStart + diamondsCollectedInGame);
 }
 

@@ -9,6 +9,7 @@ std::function<bool()> levelEndReached;
 std::function<void()> saveCollectedCoins;
 std::function<void()> saveCollectedDiamonds;
 std::function<void()> updateDiamondsAtStart;
+std::function<void()> updateCoinsAtStart;
 std::function<int()> coinsCollectedInGame;
 
 void UpdateHearts() {
@@ -24,6 +25,9 @@ void SaveCollectedDiamonds() {
 void UpdateDiamondsAtStart() {
   if (updateDiamondsAtStart) updateDiamondsAtStart();
 }
+void UpdateCoinsAtStart() {
+  if (updateCoinsAtStart) updateCoinsAtStart();
+}
 int CoinsCollectedInGame() { return coinsCollectedInGame ? coinsCollectedInGame() : 0; }
 
 void GameLosed(bool killedThroughKillZone) {
@@ -38,6 +42,7 @@ void reset() {
   saveCollectedCoins = nullptr;
   saveCollectedDiamonds = nullptr;
   updateDiamondsAtStart = nullptr;
+  updateCoinsAtStart = nullptr;
   coinsCollectedInGame = nullptr;
 }
 

@@ -17,6 +17,8 @@ extern std::function<bool()> levelEndReached;
 extern std::function<void()> saveCollectedCoins;
 extern std::function<void()> saveCollectedDiamonds;
 extern std::function<void()> updateDiamondsAtStart;
+// The HUD's coins shown again from the saved balance (a purchase in the level's shop changed it).
+extern std::function<void()> updateCoinsAtStart;
 extern std::function<int()> coinsCollectedInGame;
 
 // Calls the hook if one is installed.
@@ -25,6 +27,7 @@ bool LevelEndReached();
 void SaveCollectedCoins();
 void SaveCollectedDiamonds();
 void UpdateDiamondsAtStart();
+void UpdateCoinsAtStart();
 // 0 without counters.
 int CoinsCollectedInGame();
 // The death report to the lose manager (PlaySeams::gameLosed; unset: the level restarts). The clock at 0

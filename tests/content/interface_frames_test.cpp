@@ -42,7 +42,7 @@ TEST(InterfaceFrames, ButtonsAndPanelsAreNineSliceFramesAtWholePixelScales) {
   } files[] = {
       {"prefabs/LevelFrame.json",
        {"HealthPanel", "HeartsPanel", "CoinsPanel", "DiamondsPanel", "ScoreArea", "Box", "NotEnoughPanel",
-        "NotEnoughDiamondsPanel", "LootboxPanel", "AllStarsNotice"}},
+        "NotEnoughDiamondsPanel", "LootboxPanel", "AllStarsNotice", "HeaderBand"}},
       {"scenes/Start.json", {"NotEnoughHeartsPanel"}},
   };
   int framed = 0;

@@ -202,6 +202,13 @@ TEST_F(Counters, TheAttemptsCoinsAndDiamondsAreSavedOnce) {
   store().SetDiamonds(4);
   build();
   collectCoins(100);
+  // After a respawn paid with diamonds, the HUD follows the saved balance plus the attempt's.
+  store().SetDiamonds(2);
+  FlowSeams::UpdateDiamondsAtStart();
+  EXPECT_EQ(diamonds->GetDiamonds(), 3);
+  EXPECT_EQ(diamondLabel->text, "3");
+  store().SetDiamonds(4);
+  FlowSeams::UpdateDiamondsAtStart();
   // The lose panel reaches them through the flow's seams, the level end directly.
   EXPECT_EQ(FlowSeams::CoinsCollectedInGame(), 100);
   FlowSeams::SaveCollectedCoins();
@@ -226,16 +233,20 @@ TEST_F(Counters, TheAttemptsCoinsAndDiamondsAreSavedOnce) {
   EXPECT_EQ(store().GetCoinsTotal(), 500);
   EXPECT_EQ(store().GetDiamonds(), 8);
 
-  // After a respawn paid with diamonds, the HUD follows the saved balance plus the attempt's.
+  // Once saved, the balance holds the attempt's diamonds and coins: a refresh (the lose panel's header, a
+  // purchase there) shows the balance, not the attempt's twice.
   store().SetDiamonds(2);
   FlowSeams::UpdateDiamondsAtStart();
-  EXPECT_EQ(diamonds->GetDiamonds(), 3);
-  EXPECT_EQ(diamondLabel->text, "3");
+  EXPECT_EQ(diamonds->GetDiamonds(), 2);
+  EXPECT_EQ(diamondLabel->text, "2");
+  FlowSeams::UpdateCoinsAtStart();
+  EXPECT_EQ(coins->GetCoins(), 207);
+  EXPECT_EQ(coinLabel->text, "207");
 
   // Switched off, the counters leave the seams.
   coins->setEnabled(false);
   diamonds->setEnabled(false);
-  EXPECT_FALSE(FlowSeams::saveCollectedCoins || FlowSeams::coinsCollectedInGame);
+  EXPECT_FALSE(FlowSeams::saveCollectedCoins || FlowSeams::coinsCollectedInGame || FlowSeams::updateCoinsAtStart);
   EXPECT_FALSE(FlowSeams::saveCollectedDiamonds || FlowSeams::updateDiamondsAtStart);
 }
 
