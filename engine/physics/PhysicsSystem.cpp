@@ -142,10 +142,14 @@ class LeapContactFilter : public b2ContactFilter {
   PhysicsSystem& sys;
 };
 
+// Hears Box2D's contact changes, so the pass after the step walks only the touching contacts, and only looks
+// for ended pairs after something ended.
 // One-way colliders: a contact that begins from below or from the side, or while the other body moves up
 // through, stays off until the two part; one that begins from above holds.
-class OneWayContacts : public b2ContactListener {
+class ContactWatch : public b2ContactListener {
  public:
+  explicit ContactWatch(PhysicsSystem& s) : sys(s) {}
+  void BeginContact(b2Contact*) override { sys.contactsBegan_ = true; }
   void PreSolve(b2Contact* contact, const b2Manifold*) override {
     const Collider2D* a = colliderOf(contact->GetFixtureA());
     const Collider2D* b = colliderOf(contact->GetFixtureB());
@@ -164,11 +168,17 @@ class OneWayContacts : public b2ContactListener {
     if (up.y < 0.5f || rise > 0.5f) {
       passing_.insert(contact);
       contact->SetEnabled(false);
+      sys.contactsEnded_ = true;
     }
   }
-  void EndContact(b2Contact* contact) override { passing_.erase(contact); }
+  void EndContact(b2Contact* contact) override {
+    passing_.erase(contact);
+    sys.contactsBegan_ = true;  // the touching list holds it: made again before it is read
+    sys.contactsEnded_ = true;
+  }
 
  private:
+  PhysicsSystem& sys;
   std::unordered_set<const b2Contact*> passing_;
 };
 
@@ -218,8 +228,8 @@ PhysicsSystem::PhysicsSystem()
     : world_(std::make_unique<b2World>(b2Vec2(0, -9.81f))), triggerTree_(std::make_unique<b2DynamicTree>()) {
   filter_ = std::make_unique<LeapContactFilter>(*this);
   world_->SetContactFilter(filter_.get());
-  oneWay_ = std::make_unique<OneWayContacts>();
-  world_->SetContactListener(oneWay_.get());
+  watch_ = std::make_unique<ContactWatch>(*this);
+  world_->SetContactListener(watch_.get());
   debugDraw = std::getenv("LEAPLING_PHYSICS_DEBUG") != nullptr;
   ContentError err;
   if (auto settings = ContentCache::loadJson("settings/layers.json", &err)) loadLayerSettings(*settings);
@@ -275,9 +285,6 @@ void PhysicsSystem::ignoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
   if (b.registered_) markMoved(b);
 }
 
-bool PhysicsSystem::collisionIgnored(const Collider2D& a, const Collider2D& b) const {
-  return !ignoredPairs_.empty() && ignoredPairs_.count(pairKey(a.id_, b.id_)) > 0;
-}
 
 bool PhysicsSystem::shouldCollide(b2Fixture* fa, b2Fixture* fb) const {
   const Collider2D* a = colliderOf(fa);
@@ -293,6 +300,7 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
   if (rb.system_ == this && std::find(bodies_.begin(), bodies_.end(), &rb) != bodies_.end()) return;
   rb.system_ = this;
   bodies_.push_back(&rb);
+  bodyListChanged_ = true;
   // Made on the next flush, so settings written right after AddComponent still count.
   dirty_ = true;
   // Colliders below this body move onto it.
@@ -309,6 +317,8 @@ void PhysicsSystem::removeBody(Rigidbody2D& rb) {
   if (it == bodies_.end()) return;
   destroyBody(rb);
   bodies_.erase(it);
+  bodyListChanged_ = true;
+  scriptMoved_.erase(std::remove(scriptMoved_.begin(), scriptMoved_.end(), &rb), scriptMoved_.end());
 }
 
 void PhysicsSystem::createBody(Rigidbody2D& rb) {
@@ -339,6 +349,7 @@ void PhysicsSystem::createBody(Rigidbody2D& rb) {
   for (Transform* p = t.parent(); p; p = p->parent()) ++rb.depth_;
   rb.pendingStructural_ = false;
   bodiesSorted_ = false;
+  bodyListChanged_ = true;
   updateMass(rb);
 }
 
@@ -359,6 +370,7 @@ void PhysicsSystem::destroyBody(Rigidbody2D& rb) {
     }
   world_->DestroyBody(rb.body_);
   rb.body_ = nullptr;
+  bodyListChanged_ = true;
 }
 
 void PhysicsSystem::updateMass(Rigidbody2D& rb) {
@@ -381,6 +393,7 @@ void PhysicsSystem::bodyChanged(Rigidbody2D& rb) {
     return;
   }
   rb.applySettings();
+  bodyListChanged_ = true;
   findNewContacts();
 }
 
@@ -410,7 +423,7 @@ void PhysicsSystem::removeCollider(Collider2D& c, bool notify) {
     // Being freed: its pairs end silently (queued events skip it through its token).
     for (auto* pairs : {&contactPairs_, &triggerPairs_})
       for (auto it = pairs->begin(); it != pairs->end();)
-        it = (it->second.a == &c || it->second.b == &c) ? pairs->erase(it) : std::next(it);
+        it = (it->second.a == &c || it->second.b == &c) ? (pairsErased_ = true, pairs->erase(it)) : std::next(it);
   }
   destroyFixtures(c);
   c.registered_ = false;
@@ -528,6 +541,7 @@ void PhysicsSystem::flush() {
     } else if (rb->pendingStructural_) {
       rb->applySettings();
       structural = true;
+      bodyListChanged_ = true;
     }
   }
   if (structural) findNewContacts();
@@ -611,6 +625,7 @@ void PhysicsSystem::syncBeforeStep(float dt) {
       b->SetTransform(toB2(t.position().xy()), t.angle() * kDeg2Rad);
       rb->syncedVersion_ = t.version();
       rb->movedStamp_ = steps_ + 1;
+      scriptMoved_.push_back(rb);
       if (b->GetType() != b2_staticBody) b->SetAwake(true);
     }
     if (rb->movePending_ || rb->moveRotPending_) {
@@ -634,6 +649,7 @@ void PhysicsSystem::syncBeforeStep(float dt) {
     // Children write back first so a parent's move then carries them.
     std::stable_sort(bodies_.begin(), bodies_.end(), [](Rigidbody2D* a, Rigidbody2D* b) { return a->depth_ > b->depth_; });
     bodiesSorted_ = true;
+    bodyListChanged_ = true;
   }
   // Only a moved shape-carrying transform or a layer change gives this pass work.
   const bool settled = Transform::watchedMoves() == cleanMoves_ && GameObject::layerChanges() == cleanLayers_;
@@ -662,24 +678,23 @@ void PhysicsSystem::syncBeforeStep(float dt) {
   cleanLayers_ = GameObject::layerChanges();
 }
 
-bool PhysicsSystem::coversOwnColliders(Rigidbody2D& rb) const {
+bool PhysicsSystem::coversAfresh(Rigidbody2D& rb) const {
   const GameObject& o = rb.gameObject();
-  if (rb.coverStamp_ != o.componentsStamp() || rb.coverRebuilds_ != rebuilds_) {
-    rb.coverStamp_ = o.componentsStamp();
-    rb.coverRebuilds_ = rebuilds_;
-    rb.covers_ = true;
-    for (auto& comp : o.components())
-      if (auto* c = dynamic_cast<Collider2D*>(comp.get());
-          c && c->registered_ && !c->dirty_ && (c->rigidbody_ != &rb || c->fixtures_.empty()))
-        rb.covers_ = false;
-  }
+  rb.coverStamp_ = o.componentsStamp();
+  rb.coverRebuilds_ = rebuilds_;
+  rb.covers_ = true;
+  for (auto& comp : o.components())
+    if (auto* c = dynamic_cast<Collider2D*>(comp.get());
+        c && c->registered_ && !c->dirty_ && (c->rigidbody_ != &rb || c->fixtures_.empty()))
+      rb.covers_ = false;
   return rb.covers_;
 }
 
 void PhysicsSystem::syncAfterStep() {
   // Stays true while every shape-carrying transform this writes is one whose colliders are re-synced below.
   bool inStep = Transform::watchedMoves() == cleanMoves_;
-  for (Rigidbody2D* rb : bodies_) {
+  refreshBodyLists();
+  for (Rigidbody2D* rb : moving_) {
     b2Body* b = rb->body_;
     if (!b || b->GetType() == b2_staticBody) continue;
     if (rb->moveActive_) {
@@ -720,8 +735,20 @@ void PhysicsSystem::syncAfterStep() {
 
 void PhysicsSystem::findContacts() {
   const uint64_t stamp = steps_;
-  for (b2Contact* k = world_->GetContactList(); k; k = k->GetNext()) {
-    if (!k->IsTouching() || !k->IsEnabled()) continue;
+  if (contactsBegan_) {
+    // Kept in Box2D's order (newest first), the order pairs were always met in.
+    touching_.clear();
+    for (b2Contact* k = world_->GetContactList(); k; k = k->GetNext())
+      if (k->IsTouching()) touching_.push_back(k);
+    contactsBegan_ = false;
+    touchingPair_.assign(touching_.size(), nullptr);
+  } else if (pairsErased_) {
+    std::fill(touchingPair_.begin(), touchingPair_.end(), nullptr);
+  }
+  pairsErased_ = false;
+  for (size_t i = 0; i < touching_.size(); ++i) {
+    b2Contact* k = touching_[i];
+    if (!k->IsEnabled()) continue;
     b2Fixture* fa = k->GetFixtureA();
     b2Fixture* fb = k->GetFixtureB();
     Collider2D* ca = colliderOf(fa);
@@ -729,11 +756,16 @@ void PhysicsSystem::findContacts() {
     if (!ca || !cb) continue;
     if (fa->IsSensor() || fb->IsSensor()) {
       // Box2D tests overlaps where a dynamic body takes part; it keeps them while the body sleeps.
-      markTrigger(ca, cb, stamp);
+      markTrigger(ca, cb, stamp, &touchingPair_[i]);
       continue;
     }
-    auto [it, inserted] = contactPairs_.try_emplace(pairKey(ca->id_, cb->id_));
-    Pair& p = it->second;
+    bool inserted = false;
+    if (!touchingPair_[i]) {
+      auto [it, fresh] = contactPairs_.try_emplace(pairKey(ca->id_, cb->id_));
+      inserted = fresh;
+      touchingPair_[i] = &it->second;
+    }
+    Pair& p = *touchingPair_[i];
     if (inserted) {
       p.a = ca;
       p.b = cb;
@@ -772,11 +804,15 @@ void PhysicsSystem::findContacts() {
     const Vec2 normal = flip ? -fromB2(wm.normal) : fromB2(wm.normal);
     for (int i = 0; i < n; ++i) data->points.push_back({fromB2(wm.points[i]), normal, wm.separations[i]});
   }
+  // While every contact that touched still does, every pair met last step was met again.
+  if (!contactsEnded_) return;
+  contactsEnded_ = false;
   for (auto it = contactPairs_.begin(); it != contactPairs_.end();) {
     if (it->second.seen != stamp) {
       const Pair& p = it->second;
       events_.push_back({EventKind::CollisionExit, p.a, p.b, p.ta, p.tb, -1});
       it = contactPairs_.erase(it);
+      pairsErased_ = true;
     } else {
       ++it;
     }
@@ -800,9 +836,16 @@ void PhysicsSystem::markMoved(Collider2D& c) {
   }
 }
 
-void PhysicsSystem::markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp) {
-  auto [it, inserted] = triggerPairs_.try_emplace(pairKey(a->id_, b->id_));
-  Pair& p = it->second;
+void PhysicsSystem::markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp, Pair** known) {
+  bool inserted = false;
+  Pair* pair = known ? *known : nullptr;
+  if (!pair) {
+    auto [it, fresh] = triggerPairs_.try_emplace(pairKey(a->id_, b->id_));
+    inserted = fresh;
+    pair = &it->second;
+    if (known) *known = pair;
+  }
+  Pair& p = *pair;
   if (!inserted && p.seen == stamp) return;
   if (inserted) {
     p.a = a;
@@ -815,10 +858,9 @@ void PhysicsSystem::markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp) {
   events_.push_back({inserted ? EventKind::TriggerEnter : EventKind::TriggerStay, p.a, p.b, p.ta, p.tb, -1});
 }
 
-bool PhysicsSystem::wants(const Collider2D& c, EventKind kind) const {
+bool PhysicsSystem::wantsAfresh(const Collider2D& c, EventKind kind) const {
   const uint8_t bit = static_cast<uint8_t>(1u << static_cast<int>(kind));
   const uint64_t epoch = GameObject::componentsEpoch();
-  if (c.interestEpoch_ == epoch && c.interestRigidbody_ == c.rigidbody_) return c.interest_ & bit;
   const GameObject& own = c.gameObject();
   const GameObject* bodyObject = nullptr;
   if (Rigidbody2D* rb = c.rigidbody_; rb && &rb->gameObject() != &own) bodyObject = &rb->gameObject();
@@ -843,29 +885,56 @@ b2Body* PhysicsSystem::bodyOf(const Collider2D& c) const {
   return c.fixtures_.front()->GetBody();
 }
 
-bool PhysicsSystem::movedThisStep(const Collider2D& c) const {
-  const uint64_t stamp = steps_;
-  if (c.movedStamp_ == stamp) return true;
-  return c.rigidbody_ && c.rigidbody_->movedStamp_ == stamp;
+
+void PhysicsSystem::refreshBodyLists() {
+  if (!bodyListChanged_) return;
+  bodyListChanged_ = false;
+  kinematic_.clear();
+  moving_.clear();
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    Rigidbody2D* rb = bodies_[i];
+    rb->index_ = i;
+    if (!rb->body_ || rb->body_->GetType() == b2_staticBody) continue;
+    moving_.push_back(rb);
+    if (rb->body_->GetType() == b2_kinematicBody) kinematic_.push_back(rb);
+  }
 }
 
 void PhysicsSystem::findTriggers() {
   // Overlaps without a dynamic body (a trigger on a kinematic mover or a script-moved static object meeting
   // walls and other triggers) are ours: only colliders that moved this step query; resting pairs carry over.
   const uint64_t stamp = steps_;
-  for (Rigidbody2D* rb : bodies_) {
+  refreshBodyLists();
+  // The bodies that moved, in body-list order: the ones a script moved, and kinematic ones Box2D moved.
+  std::vector<Rigidbody2D*>& bodies = movedBodies_;
+  bodies.clear();
+  for (Rigidbody2D* rb : scriptMoved_)
+    if (rb->body_ && rb->movedStamp_ == stamp && rb->listedStamp_ != stamp) {
+      rb->listedStamp_ = stamp;
+      bodies.push_back(rb);
+    }
+  const size_t scripted = bodies.size();
+  for (Rigidbody2D* rb : kinematic_) {
     b2Body* b = rb->body_;
-    if (!b) continue;
-    if (b->GetType() == b2_kinematicBody &&
-        (b->GetPosition() != toB2(rb->prePosition_) || b->GetAngle() != rb->preAngle_))
-      rb->movedStamp_ = stamp;
-    if (rb->movedStamp_ == stamp)
-      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
-        if (Collider2D* c = colliderOf(f); c && c->queriedStamp_ != stamp) {
-          c->queriedStamp_ = stamp;
-          moved_.push_back(c);
-        }
+    if (!b || b->GetType() != b2_kinematicBody) continue;
+    if (b->GetPosition() != toB2(rb->prePosition_) || b->GetAngle() != rb->preAngle_) rb->movedStamp_ = stamp;
+    if (rb->movedStamp_ == stamp && rb->listedStamp_ != stamp) {
+      rb->listedStamp_ = stamp;
+      bodies.push_back(rb);
+    }
   }
+  if (scripted > 0) {
+    auto byIndex = [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->index_ < b->index_; };
+    std::sort(bodies.begin(), bodies.begin() + static_cast<ptrdiff_t>(scripted), byIndex);
+    std::inplace_merge(bodies.begin(), bodies.begin() + static_cast<ptrdiff_t>(scripted), bodies.end(), byIndex);
+  }
+  scriptMoved_.clear();
+  for (Rigidbody2D* rb : bodies)
+    for (b2Fixture* f = rb->body_->GetFixtureList(); f; f = f->GetNext())
+      if (Collider2D* c = colliderOf(f); c && c->queriedStamp_ != stamp) {
+        c->queriedStamp_ = stamp;
+        moved_.push_back(c);
+      }
   std::vector<b2Fixture*>& found = queryScratch_;
   QueryCollect q;
   q.out = &found;
@@ -930,6 +999,7 @@ void PhysicsSystem::findTriggers() {
     if (p.seen != stamp) {
       events_.push_back({EventKind::TriggerExit, p.a, p.b, p.ta, p.tb, -1});
       it = triggerPairs_.erase(it);
+      pairsErased_ = true;
     } else {
       ++it;
     }
@@ -943,6 +1013,7 @@ void PhysicsSystem::endPairsOf(Collider2D& c) {
         const Pair& p = it->second;
         events_.push_back({kind, p.a, p.b, p.ta, p.tb, -1});
         it = pairs.erase(it);
+        pairsErased_ = true;
       } else {
         ++it;
       }

@@ -19,6 +19,7 @@ class b2DynamicTree;
 class b2Body;
 class b2Shape;
 class b2Fixture;
+class b2Contact;
 
 namespace leap {
 
@@ -67,7 +68,9 @@ class PhysicsSystem : public System {
   // See Physics2D::IgnoreCollision.
   void ignoreCollision(Collider2D& a, Collider2D& b, bool ignore);
   // True when this pair was told to ignore each other.
-  bool collisionIgnored(const Collider2D& a, const Collider2D& b) const;
+  bool collisionIgnored(const Collider2D& a, const Collider2D& b) const {
+    return !ignoredPairs_.empty() && ignoredPairs_.count(pairKey(a.id_, b.id_)) > 0;
+  }
 
   // Applies pending body and collider changes (called before steps and queries).
   void flush();
@@ -134,14 +137,25 @@ class PhysicsSystem : public System {
   void findContacts();
   void findTriggers();
   void findNewContacts();
+  void bodyListChanged() { bodyListChanged_ = true; }
+  void refreshBodyLists();
   void installDebugDraw();
   void markMoved(Collider2D& c);
   void updateTriggerProxies(Collider2D& c);
-  void markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp);
+  // `known` is the pair when the caller has it (it then is no new pair).
+  void markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp, Pair** known = nullptr);
   b2Body* bodyOf(const Collider2D& c) const;
   // True when a component of the collider's object or body object overrides this callback.
-  bool wants(const Collider2D& c, EventKind kind) const;
-  bool movedThisStep(const Collider2D& c) const;
+  bool wants(const Collider2D& c, EventKind kind) const {
+    // Nothing anywhere changed since it was last worked out: the kept answer (the common case, every step).
+    if (c.interestEpoch_ == GameObject::componentsEpoch() && c.interestRigidbody_ == c.rigidbody_)
+      return c.interest_ & static_cast<uint8_t>(1u << static_cast<int>(kind));
+    return wantsAfresh(c, kind);
+  }
+  bool wantsAfresh(const Collider2D& c, EventKind kind) const;
+  bool movedThisStep(const Collider2D& c) const {
+    return c.movedStamp_ == steps_ || (c.rigidbody_ && c.rigidbody_->movedStamp_ == steps_);
+  }
   void dispatch();
   void deliver(const Event& e, bool toA);
   void rebuild(Collider2D& c);
@@ -154,12 +168,29 @@ class PhysicsSystem : public System {
   bool computeKey(Collider2D& c, float key[6]) const;
   // True when every collider on the body's own object is one of its shapes (or waits for a rebuild), so
   // writing the body back leaves them all in step.
-  bool coversOwnColliders(Rigidbody2D& rb) const;
+  bool coversOwnColliders(Rigidbody2D& rb) const {
+    if (rb.coverStamp_ == rb.gameObject().componentsStamp() && rb.coverRebuilds_ == rebuilds_) return rb.covers_;
+    return coversAfresh(rb);
+  }
+  bool coversAfresh(Rigidbody2D& rb) const;
 
   std::unique_ptr<b2World> world_;
   std::unique_ptr<class LeapContactFilter> filter_;
-  std::unique_ptr<class OneWayContacts> oneWay_;
+  std::unique_ptr<class ContactWatch> watch_;
+  friend class ContactWatch;
   std::vector<Rigidbody2D*> bodies_;
+  // Kinematic bodies, in body-list order: what the trigger pass checks for moves.
+  std::vector<Rigidbody2D*> kinematic_;
+  std::vector<Rigidbody2D*> moving_;  // dynamic and kinematic bodies, in body-list order: what the write-back walks
+  bool bodyListChanged_ = true;  // kinematic_, moving_ and the bodies' index_ need working out again
+  std::vector<Rigidbody2D*> scriptMoved_;  // bodies whose transform a script moved before this step
+  std::vector<Rigidbody2D*> movedBodies_;
+  // Box2D's touching contacts in its own list order, kept while no contact begins or ends.
+  std::vector<b2Contact*> touching_;
+  std::vector<Pair*> touchingPair_;  // each touching contact's pair, once met (null: look it up)
+  bool pairsErased_ = false;         // some pair went: the kept pair pointers may be stale
+  bool contactsBegan_ = true;
+  bool contactsEnded_ = true;  // an end or a one-way contact switched off: some pair may have no contact left
   std::vector<Collider2D*> colliders_;
   std::vector<b2Fixture*> queryScratch_;
   std::vector<b2Fixture*> overlapScratch_, pointScratch_;  // the queries' fixture lists, kept between calls

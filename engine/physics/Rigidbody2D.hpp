@@ -113,6 +113,8 @@ class Rigidbody2D : public Component {
   bool pendingStructural_ = false;
   int depth_ = 0;
   uint64_t movedStamp_ = 0;
+  size_t index_ = 0;  // place in the system's body list
+  uint64_t listedStamp_ = ~0ull;  // the step it was last put on the moved bodies' list
   // coversOwnColliders(), kept while the object's components and the system's rebuild count stay.
   uint64_t coverStamp_ = 0;
   uint64_t coverRebuilds_ = ~0ull;
