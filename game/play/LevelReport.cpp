@@ -7,8 +7,10 @@
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/hazards/EnemyReport.hpp"
 #include "game/hazards/HazardReport.hpp"
+#include "game/hazards/TrapReport.hpp"
 #include "game/play/CounterReport.hpp"
 #include "game/play/EndManager.hpp"
+#include "game/play/HeroReport.hpp"
 #include "game/play/LevelManager.hpp"
 #include "game/play/LevelProgress.hpp"
 #include "game/play/LoseManager.hpp"
@@ -48,6 +50,8 @@ nlohmann::json levelSection() {
   // The share of the way to the end line, as the HUD bar shows it.
   out["progress"] = progress ? nlohmann::json(progress->CalculateProgress()) : nlohmann::json(nullptr);
   out["hazards"] = hazardsReport(w);
+  out["traps"] = trapsReport(w);
+  out["hero"] = heroReport(w);
   return out;
 }
 
