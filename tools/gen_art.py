@@ -1423,6 +1423,187 @@ def make_trap_heads():
     sheet.save(os.path.join(out, "waypoint_block.png"), pivot=(0.5, 0.5))
 
 
+# ------------------------------------------------------------------------------ saws, spikes, fire, launchers
+
+FLAME = [(170, 40, 40, 255), (236, 96, 40, 255), (252, 170, 60, 255), (255, 236, 150, 255)]
+SPRING = [(70, 74, 96, 255), (150, 156, 180, 255), (214, 220, 236, 255)]
+PORTAL = [(60, 40, 120, 255), (110, 70, 200, 255), (170, 130, 246, 255), (228, 210, 255, 255)]
+
+
+def draw_saw(turn):
+    """A steel blade with eight teeth, turned by `turn` eighths of a tooth."""
+    c = Canvas(32, 32)
+    cx = cy = 15.5
+    for y in range(32):
+        for x in range(32):
+            dx, dy = x - cx, y - cy
+            r = math.hypot(dx, dy)
+            a = (math.atan2(dy, dx) / (2 * math.pi) * 8 + turn / 4.0) % 1.0
+            edge = 11.5 + 3.5 * (1 - a)  # each tooth rises along the turn and drops at its tip
+            if r <= edge:
+                shade = STONE[3] if r < 4 else STONE[2] if (dx - dy) < 0 else STONE[1]
+                c.set(x, y, shade)
+    c.circle(15, 15, 3, STONE[0])
+    c.circle(15, 15, 1, STONE[3])
+    return c.outlined(OUT)
+
+
+def draw_spikes():
+    """A one-tile strip of three steel spikes on a plate, each lit on its left face."""
+    c = Canvas(16, 16)
+    for i in range(3):
+        cx = 2 + i * 5 + 0.5
+        for y in range(5, 13):
+            half = (y - 4) * 2.5 / 8
+            for x in range(16):
+                if abs(x + 0.5 - cx - 0.5) <= half:
+                    c.set(x, y, STONE[3] if x + 0.5 <= cx + 0.5 else STONE[1])
+    c.rect(0, 13, 16, 3, STONE[1])
+    c.hline(0, 15, 13, STONE[2])
+    return c.outlined(OUT)
+
+
+def draw_spiked_ball():
+    c = Canvas(32, 32)
+    for k in range(8):
+        a = k * math.pi / 4
+        for r in range(9, 15):
+            x, y = int(round(15.5 + math.cos(a) * r)), int(round(15.5 + math.sin(a) * r))
+            c.set(x, y, STONE[3] if r < 13 else STONE[2])
+            if r < 12:
+                c.set(x + 1, y, STONE[3])
+    c.circle(15, 15, 9, STONE[1])
+    c.circle(13, 13, 4, STONE[2])
+    c.circle(12, 12, 1, WHITE)
+    return c.outlined(OUT)
+
+
+def draw_chain_link():
+    c = Canvas(8, 8)
+    c.ellipse(3, 3, 2, 3, STONE[2])
+    c.ellipse(3, 3, 1, 2, CLEAR)
+    c.set(3, 3, CLEAR)
+    return c.outlined(OUT)
+
+
+def draw_fire(height, flicker, lit):
+    """A metal vent (the bottom tile) and a flame `height` pixels tall above it (0: none)."""
+    c = Canvas(16, 32)
+    c.rect(0, 26, 16, 6, STONE[1])
+    c.hline(0, 15, 26, STONE[2])
+    for x in (3, 7, 11):
+        c.rect(x, 28, 2, 2, STONE[0])
+    if lit:
+        c.rect(2, 25, 12, 1, FLAME[1])
+    rng = random.Random(flicker)
+    for layer, pal in ((0, FLAME[0]), (1, FLAME[1]), (2, FLAME[2]), (3, FLAME[3])):
+        h = height - layer * 3
+        if h <= 0:
+            continue
+        half = 7 - layer * 2
+        for y in range(h):
+            w = max(1, int(half * (1 - (y / h) ** 1.5)) + rng.randrange(-1, 2))
+            cx = 8 + (rng.randrange(-1, 2) if y > h // 2 else 0)
+            c.hline(cx - w, cx + w - 1, 25 - y, pal)
+    return c.outlined(OUT)
+
+
+def draw_trampoline(squash):
+    """A spring pad: `squash` pixels pressed (negative: stretched up)."""
+    c = Canvas(32, 32)
+    c.rect(3, 28, 26, 4, WOOD[1])
+    c.hline(3, 28, 28, WOOD[3])
+    top = 20 + squash
+    for y in range(top + 2, 28):
+        if (y - top) % 3 == 0:
+            c.hline(8, 23, y, SPRING[2])
+        elif (y - top) % 3 == 1:
+            c.hline(9, 22, y, SPRING[1])
+    c.vline(8, top + 2, 27, SPRING[0])
+    c.vline(23, top + 2, 27, SPRING[0])
+    c.rect(2, top, 28, 3, RED[1])
+    c.hline(2, 29, top, RED[2])
+    return c.outlined(OUT)
+
+
+def draw_boost_arrow(bob, burst=0):
+    """A glowing arrow pointing up; `burst` fades it out as it bursts."""
+    c = Canvas(16, 16)
+    y0 = 3 + bob
+    for k in range(5):
+        c.hline(7 - k, 8 + k, y0 + k, GOLD[3] if k < 2 else GOLD[2])
+    c.rect(6, y0 + 5, 4, 6, GOLD[1])
+    c.vline(6, y0 + 5, y0 + 10, GOLD[2])
+    c = c.outlined(OUT)
+    if burst:
+        c = c.faded(max(0.0, 1.0 - burst / 4.0))
+    return c
+
+
+def draw_portal(phase):
+    """A swirling oval gate; `phase` turns the swirl."""
+    c = Canvas(32, 32)
+    for y in range(32):
+        for x in range(32):
+            dx, dy = (x - 15.5) / 11.0, (y - 15.5) / 15.0
+            r = math.hypot(dx, dy)
+            if r > 1.0:
+                continue
+            a = math.atan2(dy, dx)
+            band = int((a / (2 * math.pi) * 3 + r * 2.5 + phase / 6.0) * 2) % 3
+            c.set(x, y, PORTAL[3] if r < 0.25 else PORTAL[band])
+    return c.outlined(OUT)
+
+
+def make_traps_and_launchers():
+    out = os.path.join(SPRITES, "traps")
+    os.makedirs(out, exist_ok=True)
+    sheet = Sheet(32, 32, 4)
+    off = sheet.add("saw_off", draw_saw(0))
+    spin = [off] + [sheet.add("saw_on_%d" % i, draw_saw(i)) for i in range(1, 4)]
+    sheet.clip("off", [off], 1, True)
+    sheet.clip("on", spin, 20, True)
+    sheet.save(os.path.join(out, "saw.png"), pivot=(0.5, 0.5))
+
+    sheet = Sheet(16, 16, 1)
+    sheet.clip("idle", [sheet.add("spikes_0", draw_spikes())], 1, True)
+    sheet.save(os.path.join(out, "spikes.png"), pivot=(0.5, 0.5))
+
+    sheet = Sheet(32, 32, 1)
+    sheet.clip("idle", [sheet.add("ball_0", draw_spiked_ball())], 1, True)
+    sheet.save(os.path.join(out, "spiked_ball.png"), pivot=(0.5, 0.5))
+    sheet = Sheet(8, 8, 1)
+    sheet.clip("idle", [sheet.add("link_0", draw_chain_link())], 1, True)
+    sheet.save(os.path.join(out, "chain_link.png"), pivot=(0.5, 0.5))
+
+    # The vent's pivot is the top of its plate: placed on the ground, the plate sinks into it and the flame rises
+    # from the surface the hero walks on.
+    sheet = Sheet(16, 32, 8)
+    sheet.clip("off", [sheet.add("fire_off", draw_fire(0, 0, False))], 1, True)
+    sheet.clip("hit", [sheet.add("fire_hit_%d" % i, draw_fire(3 + 4 * i, i, True)) for i in range(4)], 12, False)
+    sheet.clip("on", [sheet.add("fire_on_%d" % i, draw_fire(17 + (i % 3), 10 + i, True)) for i in range(12)], 10,
+               False)
+    sheet.save(os.path.join(out, "fire.png"), pivot=(0.5, 6 / 32))
+
+    sheet = Sheet(32, 32, 8)
+    idle = sheet.add("trampoline_idle", draw_trampoline(0))
+    squashes = [2, 4, 5, -3, -5, -3, -1, 0]
+    jump = [sheet.add("trampoline_jump_%d" % i, draw_trampoline(d)) for i, d in enumerate(squashes)]
+    sheet.clip("idle", [idle], 1, True)
+    sheet.clip("jump", jump, 20, False)
+    sheet.save(os.path.join(out, "trampoline.png"), pivot=(0.5, 0.0))
+
+    sheet = Sheet(16, 16, 8)
+    sheet.clip("idle", [sheet.add("arrow_idle_%d" % i, draw_boost_arrow(b)) for i, b in enumerate((0, 1, 1, 0))],
+               6, True)
+    sheet.clip("hit", [sheet.add("arrow_hit_%d" % i, draw_boost_arrow(-i, i)) for i in range(4)], 16, False)
+    sheet.save(os.path.join(out, "boost_arrow.png"), pivot=(0.5, 0.5))
+
+    sheet = Sheet(32, 32, 6)
+    sheet.clip("idle", [sheet.add("portal_%d" % i, draw_portal(i)) for i in range(6)], 10, True)
+    sheet.save(os.path.join(out, "portal.png"), pivot=(0.5, 0.5))
+
+
 def main():
     make_terrain()
     make_backgrounds()
@@ -1437,6 +1618,7 @@ def main():
     make_pickups()
     make_patrol_enemies()
     make_trap_heads()
+    make_traps_and_launchers()
 
 
 if __name__ == "__main__":

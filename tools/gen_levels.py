@@ -441,11 +441,66 @@ def make_level_1_3():
     lv.write("Level_1_3", 0, 2)
 
 
+L18_W, L18_H, L18_SURFACE = 84, 24, 20
+L18_SPIKES = (10, 11)              # columns of the spike strips, jumped over
+L18_FIRE = 17                      # column of the fire vent, walked onto
+L18_BALL = (22, 9.4)               # column and height of the chain's anchor; the ball clears a walking hero
+L18_SAW = (31, 4.9, 9.2)           # column the saw runs up and down, its lowest and highest centre
+L18_CLIFF = (42, 8)                # first column and height of the cliff the trampoline throws the hero onto
+L18_WALL = (56, 57)                # stone wall on the cliff, up to the top of the map: the portals cross it
+
+
+def bprop(name, value):
+    return {"name": name, "type": "bool", "value": value}
+
+
+def oprop(name, target):
+    return {"name": name, "type": "object", "value": target}
+
+
+def make_level_1_8():
+    lv = Layout(L18_W, L18_H, L18_SURFACE)
+    cliff, rise = L18_CLIFF
+    top = L18_SURFACE - rise
+    lv.ground(0, cliff - 1)
+    lv.ground(cliff, L18_W - 1, top=top)
+    lv.stones(0, 0, 0, L18_SURFACE - 1)
+    lv.stones(L18_W - 1, L18_W - 1, 0, top - 1)
+    lv.stones(L18_WALL[0], L18_WALL[1], 0, top - 1)
+    lv.props = {4: "sign", 14: "grass_tuft", 26: "flower", 36: "bush"}
+    ground, high = L18_SURFACE * TILE, top * TILE
+    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, ground)
+    lv.obj("End", "EndPoint", (L18_W - 5) * TILE + TILE // 2, high)
+    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, ground)
+    for i, col in enumerate(L18_SPIKES):
+        lv.obj("Spike%d" % (i + 1), "Spike", col * TILE + TILE // 2, ground - TILE // 2)
+    lv.obj("Fire1", "Fire", L18_FIRE * TILE + TILE // 2, ground)
+    col, anchor = L18_BALL
+    lv.obj("SpikedBall1", "SpikedBall", col * TILE + TILE // 2, (L18_H - anchor) * TILE)
+    col, low, high_y = L18_SAW
+    x, y0, y1 = col * TILE + TILE // 2, (L18_H - low) * TILE, (L18_H - high_y) * TILE
+    lv.obj("Saw1", "Saw", x, y0, polyline=[{"x": 0, "y": 0}, {"x": 0, "y": y1 - y0}],
+           props=[{"name": "routeField", "type": "string", "value": "points"}])
+    # The trampoline stands at the foot of the cliff, too high for a jump and an air jump.
+    lv.obj("Trampoline1", "Trampoline", (cliff - 1) * TILE, ground)
+    lv.obj("BoostArrow1", "BoostArrow", (cliff + 6) * TILE + TILE // 2, high - 12,
+           props=[bprop("shouldRespawn", True)])
+    manager = lv.obj("PortalManager1", "PortalManager", (cliff + 2) * TILE, high - 3 * TILE)
+    near = lv.obj("PortalNear", "Portal", (L18_WALL[0] - 2) * TILE + TILE // 2, high - TILE)
+    far = lv.obj("PortalFar", "Portal", (L18_WALL[1] + 3) * TILE + TILE // 2, high - TILE)
+    # Each portal sends the hero to the middle of its partner, inside the partner's trigger.
+    for own, partner in ((near, far), (far, near)):
+        lv.objects[own - 1]["properties"] = [oprop("portalManager", manager), oprop("destination", partner)]
+    lv.obj("BoostArrow2", "BoostArrow", (L18_WALL[1] + 8) * TILE + TILE // 2, high - 12)
+    lv.write("Level_1_8", 0, 7)
+
+
 def main():
     make_tileset()
     make_level_1_1()
     make_level_1_2()
     make_level_1_3()
+    make_level_1_8()
 
 
 if __name__ == "__main__":

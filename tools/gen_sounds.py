@@ -369,6 +369,31 @@ EFFECTS["bird_death"] = fx_bird_death
 EFFECTS["ghost_death"] = fx_ghost_death
 
 
+def fx_boing():
+    """A springy wobble rising in pitch: the trampoline throwing the hero up."""
+    n = int(0.42 * RATE)
+    s = []
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        f = 180 + 420 * t + 60 * math.sin(2 * math.pi * 14 * t) * (1 - t / 0.42)
+        phase += f / RATE
+        s.append(sine(phase) * envelope(t, 0.42, attack=0.004, release=0.2) * 0.8)
+    return lowpass(s, 0.3)
+
+
+def fx_whoosh():
+    """A rush of air that swells and fades: the boost arrow's lift."""
+    noise = Noise(21, smooth=0.7)
+    n = int(0.35 * RATE)
+    s = [noise() * math.sin(math.pi * i / n) ** 2 for i in range(n)]
+    return add(lowpass(s, 0.5), tone(0.3, slide(300, 900, 0.3), triangle, vol=0.15, release=0.1))
+
+
+EFFECTS["boing"] = fx_boing
+EFFECTS["whoosh"] = fx_whoosh
+
+
 # -------------------------------------------------------------------------------------------------- music
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]
