@@ -5,9 +5,9 @@
 # and the saved lifetime "enemies" total (from an empty data folder) is the same; with EXPECT, that the report's
 # value at each dotted path ("level.counters.kills=2;...") reads as the text after '='; with TRACKS
 # ("name:minX:maxX:minY:maxY" entries, ','-separated), that each named trap head in level.hazards ends inside
-# its box.
+# its box; with AT_LEAST ("level.hero.max_y=11.1;..."), that each path's number is at least the one after '='.
 # cmake -DBINARY=... -DSCENE=... -DINPUT=... -DFRAMES=... -DREPORT=... -DDATA=... -DMIN_X=... [-DKILLS=...]
-#       [-DEXPECT=...] [-DTRACKS=...] -P level_run_check.cmake
+#       [-DEXPECT=...] [-DTRACKS=...] [-DAT_LEAST=...] -P level_run_check.cmake
 file(REMOVE_RECURSE "${DATA}")
 file(REMOVE "${REPORT}")
 set(shot)
@@ -72,6 +72,21 @@ foreach(entry IN LISTS EXPECT)
     message(FATAL_ERROR "${path} is ${got}, expected ${want}")
   endif()
   message(STATUS "${path} = ${got}")
+endforeach()
+foreach(entry IN LISTS AT_LEAST)
+  string(FIND "${entry}" "=" eq)
+  string(SUBSTRING "${entry}" 0 ${eq} path)
+  math(EXPR from "${eq} + 1")
+  string(SUBSTRING "${entry}" ${from} -1 least)
+  string(REPLACE "." ";" keys "${path}")
+  string(JSON got ERROR_VARIABLE err GET "${report}" ${keys})
+  if(err)
+    message(FATAL_ERROR "${path} is not in the report (${err})")
+  endif()
+  if(got LESS least)
+    message(FATAL_ERROR "${path} is ${got}, below ${least}")
+  endif()
+  message(STATUS "${path} = ${got} (at least ${least})")
 endforeach()
 if(DEFINED TRACKS)
   string(JSON heads LENGTH "${report}" level hazards)
