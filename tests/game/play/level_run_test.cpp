@@ -121,7 +121,7 @@ TEST_F(LevelRun, DoubleTapsLeaveOnceAndChargeOneHeart) {
       {"restart", [](LevelRun& t) { t.button("RestartButton")->click(); }, "Level_1_1", 3},
       {"quit (no menu scene yet: the first scene)", [](LevelRun& t) { t.button("QuitButton")->click(); }, "Start", 4},
       {"next level: the one after it in the build list, which takes its own heart", next, "Level_1_2", 3},
-      {"next level after the last one (no level map yet: the first scene)", next, "Start", 4, "Level_1_3"},
+      {"next level after the last one (no level map yet: the first scene)", next, "Start", 4, "Level_1_8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
