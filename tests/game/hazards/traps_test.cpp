@@ -560,13 +560,15 @@ TEST_F(Traps, BoostArrowIsGoneOrBackAfterItsRespawnTimeInGameTime) {
     ASSERT_NE(a, nullptr);
     a->shouldRespawn = r.shouldRespawn;
     GameObject& g = a->gameObject();
+    const Ref<GameObject> arrow(&g);
     world->frame(1.0f / 60);
     a->Destroy();
     world->frame(1.0f / 60);
     if (!r.shouldRespawn) {
-      EXPECT_TRUE(g.pendingDestroy() || world->findObjectsOfType<hazards::Arrow>(true).empty());
+      EXPECT_FALSE(arrow) << "removed for the rest of the attempt";
       continue;
     }
+    ASSERT_TRUE(arrow);
     EXPECT_FALSE(a->cc2D->enabled());
     EXPECT_FALSE(a->arrowSpriterenderer->enabled());
     // Frozen game: the wait halts.
