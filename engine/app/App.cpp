@@ -232,6 +232,7 @@ int App::run() {
     int start = 0;
     if (!o.scene.empty()) {
       start = world.buildIndexOf(o.scene);
+      if (start < 0) start = addUnlistedScene(world, o.scene);
       if (start < 0) {
         logError("unknown scene '", o.scene, "'");
         return 2;
@@ -354,6 +355,7 @@ int App::run() {
       profile.add(FramePhase::Present, presentMs);
       profile.add(FramePhase::Frame, frameMs + presentMs);
       profile.endFrame();
+      if (world.quitRequested()) running = false;
       if (frame == 1)
         logInfo("first frame shown ", std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count(),
                 " s after start");

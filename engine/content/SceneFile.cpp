@@ -570,4 +570,17 @@ bool installContent(World& world, ContentError* error) {
   return true;
 }
 
+int addUnlistedScene(World& world, const std::string& nameOrPath) {
+  const bool isPath = nameOrPath.find('/') != std::string::npos;
+  const bool named = isTiledMapPath(nameOrPath) || (nameOrPath.size() > 5 && nameOrPath.ends_with(".json"));
+  const std::string path = isPath || named ? nameOrPath : "scenes/" + nameOrPath + ".json";
+  const auto file = Paths::content(path);
+  std::error_code ec;
+  if (!file || !std::filesystem::is_regular_file(*file, ec)) return -1;
+  std::vector<SceneInfo> list = world.buildList();
+  list.push_back({std::filesystem::path(path).stem().string(), path});
+  world.setBuildList(std::move(list));
+  return static_cast<int>(world.buildList().size()) - 1;
+}
+
 }  // namespace leap

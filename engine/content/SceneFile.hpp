@@ -77,4 +77,9 @@ GameObject* Instantiate(GameObject& original, Vec3 position, Vec3 eulerAngles = 
 // content/settings/layers.json, installs the scene file loader. False (logged) when the build list is unusable.
 bool installContent(World& world, ContentError* error = nullptr);
 
+// A scene that is not in the build list, by name (scenes/<name>.json) or by its content path ("scenes/Demo.json",
+// "levels/Level_1_1.tmj"): appended to the build list, so it loads like a listed one. Its build index, or -1 when
+// no such file exists. Tools and tests start fixture scenes this way; the player's list stays as it is.
+int addUnlistedScene(World& world, const std::string& nameOrPath);
+
 }  // namespace leap

@@ -147,6 +147,9 @@ class World {
   // Makes an empty active scene with this name (tests, tools).
   Scene& createScene(const std::string& name);
   bool loadPending() const { return pendingLoad_ >= 0 || !asyncLoads_.empty(); }
+  // Asks the window loop (or the headless driver) to end the run after this frame.
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
   Event<Scene&> sceneLoaded;
 
   // --- objects ---
@@ -314,6 +317,7 @@ class World {
   std::vector<SceneInfo> buildList_;
   SceneFileLoader sceneFileLoader_;
   int pendingLoad_ = -1;
+  bool quitRequested_ = false;
   std::vector<std::pair<int, std::shared_ptr<AsyncOperation>>> asyncLoads_;
   std::vector<std::unique_ptr<System>> systems_;
   std::vector<Ref<Component>> pendingStarts_;

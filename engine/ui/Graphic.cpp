@@ -132,8 +132,10 @@ void Image::draw(Graphics& g, const UiFrame& f, float groupAlpha) {
   const int texH = sprite && sprite->texture ? sprite->texture->height() : 0;
   // UI boxes never turn, so each quad is a rectangle fill or a rectangle copy: far cheaper than triangles on the
   // software renderer.
+  bool snapToPixels = false;
   auto quad = [&](Vec2 sMin, Vec2 sMax, Vec2 tMin, Vec2 tMax) {  // local-space box and unit-square uv box
     Vec2 a = f.toScreen(sMin), b = f.toScreen(sMax);
+    if (snapToPixels) a = {std::round(a.x), std::round(a.y)}, b = {std::round(b.x), std::round(b.y)};
     Vec2 ta = uv(tMin), tb = uv(tMax);
     if (a.x > b.x) std::swap(a.x, b.x), std::swap(ta.x, tb.x);
     if (a.y > b.y) std::swap(a.y, b.y), std::swap(ta.y, tb.y);
@@ -185,6 +187,9 @@ void Image::draw(Graphics& g, const UiFrame& f, float groupAlpha) {
     const float bs = borderScale;
     const float xs[4] = {rmin.x, rmin.x + border.left * bs, rmax.x - border.right * bs, rmax.x};
     const float ys[4] = {rmin.y, rmin.y + border.bottom * bs, rmax.y - border.top * bs, rmax.y};
+    // Slices meet on whole pixels: with fractional edges the renderer rounds each one on its own and can leave a
+    // column of background between two of them.
+    snapToPixels = true;
     const float w = static_cast<float>(sprite->w), h = static_cast<float>(sprite->h);
     const float us[4] = {0, border.left / w, 1 - border.right / w, 1};
     const float vs[4] = {0, border.bottom / h, 1 - border.top / h, 1};

@@ -1,4 +1,4 @@
-// The interface wears the world's pixel art: every button and panel of the level frame and the first scene is
+// The interface wears the world's pixel art: every button and panel of the level frame, the menu and the level selection is
 // a nine-slice frame from the art generator's sheet, at a border scale that lands on whole screen pixels.
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ TEST(InterfaceFrames, ButtonsAndPanelsAreNineSliceFramesAtWholePixelScales) {
       {"prefabs/LevelFrame.json",
        {"HealthPanel", "HeartsPanel", "CoinsPanel", "DiamondsPanel", "ScoreArea", "Box", "NotEnoughPanel",
         "NotEnoughDiamondsPanel", "LootboxPanel", "AllStarsNotice", "HeaderBand"}},
-      {"scenes/Start.json", {"NotEnoughHeartsPanel"}},
+      {"scenes/Menu.json", {"Box"}},
+      {"scenes/LevelSelection.json", {"NotEnoughHeartsPanel"}},
   };
   int framed = 0;
   for (const auto& f : files) {

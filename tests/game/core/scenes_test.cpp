@@ -1,5 +1,5 @@
 // Scene switching: the scene state and music that follow a load, the cross-fade loader's guards (one load at a
-// time, missing scenes refused), loads from a frozen game, and the real Start scene's way into the first level.
+// time, missing scenes refused), loads from a frozen game, and the real menu's way into the first level.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include "engine/ui/Widgets.hpp"
 #include "game/core/FPSDisplay.hpp"
 #include "game/core/LevelLoader.hpp"
+#include "game/core/MenuManager.hpp"
 #include "game/core/SceneShortcut.hpp"
 #include "game/core/ScenesManager.hpp"
 #include "tests/game/core/SoundTestSupport.hpp"
@@ -296,26 +297,33 @@ TEST_F(Loading, OneFrameCounterAfterThreeLoads) {
   EXPECT_EQ(first->txtFps, "60.0 FPS");  // it kept counting through the loads
 }
 
-// The real content: jump in the Start scene cross-fades into the first level, where the scene state is a
-// level's and back returns to build index 0; the menu and level map are not built yet and are refused.
-TEST_F(Loading, StartSceneJumpsIntoTheFirstLevelAndBackReturns) {
+// The real content: Play in the menu cross-fades to the level selection, whose first button opens the first level,
+// where the scene state is a level's; the pause panel's quit returns to the menu at build index 0, whose panel
+// stack starts empty whatever was open when the player left.
+TEST_F(Loading, MenuPlayLeadsThroughTheLevelSelectionIntoTheFirstLevelAndQuitReturns) {
   freshWorld();
   ASSERT_TRUE(installContent(*world));
   ASSERT_TRUE(world->loadSceneNow(0));
   frames(3);
+  EXPECT_EQ(scene(), Scenes::Menu);
   LevelLoader& start = loader();
   ASSERT_TRUE(start.crossfade && start.star && start.transition && start.transition2 && start.slider &&
               start.progressText && start.loadingScreen);
   EXPECT_FALSE(start.loadingScreen->activeSelf());
-  Log::resetCounts();
-  EXPECT_FALSE(start.LoadLevelCrossFade(Scenes::Menu));
-  EXPECT_FALSE(start.LoadLevelCrossFade(Scenes::LevelSelection));
-  EXPECT_EQ(Log::errorCount(), 2);
+  MenuManager* menu = world->findObjectOfType<MenuManager>();
+  ASSERT_NE(menu, nullptr);
+  menu->OpenSettingsPanel();
+  ASSERT_FALSE(MenuManager::stack.empty());
 
-  Input::reset();
-  Input::feed(Action::Jump, true);
+  menu->StartGame();
+  ASSERT_GT(untilLoaded(), 0);
   frames(1);
-  Input::feed(Action::Jump, false);
+  EXPECT_EQ(scene(), Scenes::LevelSelection);
+  EXPECT_EQ(ScenesManager::Instance().currentScene, CurrentScene::LevelSelection);
+  EXPECT_TRUE(MusicManager::Instance().isInMenu);  // the level map keeps the menu song
+  GameObject* first = world->find("Level_1_1");
+  ASSERT_NE(first, nullptr);
+  first->GetComponent<Button>()->click();
   ASSERT_GT(untilLoaded(), 0);
   frames(1);
   EXPECT_EQ(scene(), Scenes::Level_1_1);
@@ -325,7 +333,8 @@ TEST_F(Loading, StartSceneJumpsIntoTheFirstLevelAndBackReturns) {
   EXPECT_TRUE(level.crossfade && level.transition && level.star && level.transition2);
   EXPECT_EQ(level.gameObject().transform().parent()->gameObject().name(), "LevelFrame");
 
-  // Back pauses the level; its quit button leaves for the first scene while there is no menu.
+  // Back pauses the level; its quit button leaves for the menu.
+  Input::reset();
   Input::feed(Action::Back, true);
   frames(1);
   Input::feed(Action::Back, false);
@@ -336,8 +345,11 @@ TEST_F(Loading, StartSceneJumpsIntoTheFirstLevelAndBackReturns) {
   ASSERT_GT(untilLoaded(), 0);
   frames(1);
   EXPECT_EQ(world->activeScene()->buildIndex(), 0);
+  EXPECT_EQ(scene(), Scenes::Menu);
   EXPECT_EQ(ScenesManager::Instance().currentScene, CurrentScene::Menu);
+  EXPECT_EQ(Time::timeScale(), 1.0f);  // quit from a frozen pause
   EXPECT_TRUE(MusicManager::Instance().isInMenu);
+  EXPECT_TRUE(MenuManager::stack.empty());
   EXPECT_EQ(world->findObjectsOfType<FPSDisplay>(true).size(), 1u);
   EXPECT_EQ(world->findObjectsOfType<ScenesManager>(true).size(), 1u);
   Input::reset();

@@ -11,6 +11,7 @@
 #include "engine/input/TouchControls.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/ui/Widgets.hpp"
+#include "game/core/MenuManager.hpp"
 #include "game/play/LevelInformation.hpp"
 #include "game/play/LevelManager.hpp"
 #include "game/play/OpeningManager.hpp"
@@ -114,19 +115,20 @@ TEST_F(LevelRun, DoubleTapsLeaveOnceAndChargeOneHeart) {
     std::function<void(LevelRun&)> tap;
     const char* arrives;
     int heartsAfter;  // a fresh save has 5; this level took one
-    const char* from = "Level_1_1";
+    const char* from = "Level_1_1";  // null: the last level listed
   };
   const auto next = [](LevelRun& t) { t.world->findObjectOfType<LevelManager>()->NextGame(); };
   const Case cases[] = {
       {"restart", [](LevelRun& t) { t.button("RestartButton")->click(); }, "Level_1_1", 3},
-      {"quit (no menu scene yet: the first scene)", [](LevelRun& t) { t.button("QuitButton")->click(); }, "Start", 4},
+      {"quit: the menu", [](LevelRun& t) { t.button("QuitButton")->click(); }, "Menu", 4},
       {"next level: the one after it in the build list, which takes its own heart", next, "Level_1_2", 3},
-      {"next level after the last one (no level map yet: the first scene)", next, "Start", 4, "Level_1_8"},
+      {"next level after the last one: the level selection", next, "LevelSelection", 4, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const std::string from = c.from ? c.from : world->buildList().back().name;
     TearDown();
-    startLevel = c.from;
+    startLevel = from;
     SetUp();
     seconds(2.5);
     ASSERT_EQ(hearts(), 4);
@@ -148,7 +150,7 @@ TEST_F(LevelRun, DoubleTapsLeaveOnceAndChargeOneHeart) {
 }
 
 // The on-screen buttons belong to the level: up once the hero can be steered, gone (letting go of what they held)
-// in the first scene after quitting, and up again in the next level.
+// in the menu after quitting, and up again in the next level.
 // A heart watched for on the pause panel shows in the HUD at once, also in the level a restart brought.
 TEST_F(LevelRun, VideoHeartShowsInTheHudAtOnce) {
   Text* label = find("Hearts")->GetComponent<Text>();
@@ -201,7 +203,7 @@ TEST_F(LevelRun, OnScreenButtonsComeAndGoWithTheHero) {
   button("PauseButton")->click();
   button("QuitButton")->click();
   ASSERT_TRUE(untilLoaded());
-  ASSERT_EQ(scene(), "Start");
+  ASSERT_EQ(scene(), "Menu");
   frames(2);
   EXPECT_FALSE(touch->requested());
   EXPECT_FALSE(Input::getButton(Action::Right)) << "the finger still rests where the button was";
@@ -210,9 +212,14 @@ TEST_F(LevelRun, OnScreenButtonsComeAndGoWithTheHero) {
   pointer(PointerEvent::Type::Up, right);
   frames(2);
 
-  Input::feed(Action::Jump, true);  // the first scene's shortcut into the level
+  Input::feed(Action::Jump, true);  // a key in the menu: the keyboard is the device used last
   frames(1);
   Input::feed(Action::Jump, false);
+  world->findObjectOfType<MenuManager>()->StartGame();
+  ASSERT_TRUE(untilLoaded());
+  ASSERT_EQ(scene(), "LevelSelection");
+  frames(1);
+  button("Level_1_1")->click();
   ASSERT_TRUE(untilLoaded());
   ASSERT_EQ(scene(), "Level_1_1");
   seconds(3);

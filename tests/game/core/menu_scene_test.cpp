@@ -1,5 +1,5 @@
-// The first scene of the build carries both audio services, so a new game starts with menu music at the saved
-// volumes and has the button click ready.
+// The menu, first in the build, carries both audio services, so a new game starts with menu music at the saved
+// volumes and has the button click ready; the level selection after it starts a level only while a heart is left.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,16 +19,17 @@
 namespace leap {
 namespace {
 
-class StartScene : public soundtest::SoundServices {};
+class MenuScene : public soundtest::SoundServices {};
 
-TEST_F(StartScene, StartsMenuMusicWithTheSavedVolumesAndHoldsTheSoundService) {
+TEST_F(MenuScene, StartsMenuMusicWithTheSavedVolumesAndHoldsTheSoundService) {
   PlayerPrefsHandler::Instance().SetMusicVolume(-15.0f);
   PlayerPrefsHandler::Instance().SetSoundVolume(-3.0f);
   freshWorld();
   ASSERT_TRUE(installContent(*world));
   ASSERT_FALSE(world->buildList().empty());
-  EXPECT_EQ(world->buildList()[0].name, "Start");
-  draws = {1};
+  EXPECT_EQ(world->buildList()[0].name, "Menu");
+  EXPECT_EQ(world->buildList()[1].name, "LevelSelection");
+  draws = {0, 1};  // the music service's first pick, then the menu's own at its start
   ASSERT_TRUE(world->loadSceneNow(0));
   world->frame(1.0f / 60);
 
@@ -82,8 +83,8 @@ float wavPeak(const std::filesystem::path& path) {
 }
 
 // The real binary: a new game records menu music, and a saved music volume lowers it by its decibels.
-TEST(StartSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
-  const auto dir = freshTempFolder("leapling_startrun_");
+TEST(MenuSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
+  const auto dir = freshTempFolder("leapling_menurun_");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   auto run = [&](const std::string& name) {
@@ -96,10 +97,16 @@ TEST(StartSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
     std::ifstream report(dir / (name + ".json"));
     return nlohmann::json::parse(report, nullptr, false);
   };
+  // Past the first start in both, so the welcome panel's click does not play over the music.
+  {
+    auto prefs = Preferences::open((dir / "fresh").string());
+    prefs->setInt("first_game_start", 0);
+  }
   const nlohmann::json fresh = run("fresh");
   {
     auto prefs = Preferences::open((dir / "quiet").string());
     prefs->setFloat("music_volume", -27.0f);
+    prefs->setInt("first_game_start", 0);
   }
   const nlohmann::json quiet = run("quiet");
   ASSERT_TRUE(fresh.contains("music") && quiet.contains("music"));
@@ -108,7 +115,7 @@ TEST(StartSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
   EXPECT_EQ(fresh["music"]["MusicVolume"], -7.0);  // the default of a new game
   EXPECT_EQ(quiet["music"]["MusicVolume"], -27.0);
   EXPECT_EQ(quiet["music"]["song"], fresh["music"]["song"]);  // same seed, same song
-  // The first scene brings the advertising package up with the names from its settings.
+  // The menu brings the advertising package up with the names from its settings.
   ASSERT_TRUE(fresh.contains("advertising"));
   EXPECT_EQ(fresh["advertising"]["initialized"], true);
   EXPECT_EQ(fresh["advertising"]["advertisers"], nlohmann::json::array({"Leapling House Ads"}));
@@ -119,9 +126,9 @@ TEST(StartSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
   std::filesystem::remove_all(dir);
 }
 
-// Standing in for the level map, the first scene starts the level only while a heart is left; without one it says
-// why and offers a heart for a video, and hearts never go below 0.
-class StartSceneHearts : public flowtest::FlowWorld {
+// Standing in for the level map, the level selection starts a level only while a heart is left; without one it
+// says why and offers a heart for a video, and hearts never go below 0.
+class LevelSelectionHearts : public flowtest::FlowWorld {
  public:
   void SetUp() override {
     FlowWorld::SetUp();
@@ -129,7 +136,7 @@ class StartSceneHearts : public flowtest::FlowWorld {
   }
   void open(int hearts) {
     PlayerPrefsHandler::Instance().SetHearts(hearts);
-    ASSERT_TRUE(world->loadSceneNow(0));
+    ASSERT_TRUE(world->loadSceneNow(world->buildIndexOf("LevelSelection")));
     frames(1);
     shortcut = world->findObjectOfType<SceneShortcut>();
     ASSERT_NE(shortcut, nullptr);
@@ -146,26 +153,24 @@ class StartSceneHearts : public flowtest::FlowWorld {
     const Text* t = o ? o->GetComponent<Text>() : nullptr;
     return t ? t->text : "";
   }
-  void tapJump() {
-    Input::feed(Action::Jump, true);
-    frames(1);
-    Input::feed(Action::Jump, false);
+  void pressLevel(const std::string& name = "Level_1_1") {
+    button(name)->click();
     frames(1);
   }
   SceneShortcut* shortcut = nullptr;
   GameObject* panel = nullptr;
 };
 
-TEST_F(StartSceneHearts, WithoutAHeartTheLevelIsRefusedWithTheReason) {
+TEST_F(LevelSelectionHearts, WithoutAHeartTheLevelIsRefusedWithTheReason) {
   struct Case {
     const char* what;
     int saved;
-    std::function<void(StartSceneHearts&)> play;
+    std::function<void(LevelSelectionHearts&)> play;
   };
   const Case cases[] = {
-      {"jump key, no hearts", 0, [](StartSceneHearts& t) { t.tapJump(); }},
-      {"Play button, no hearts", 0, [](StartSceneHearts& t) { t.button("Play")->click(); }},
-      {"Play button, a save below 0", -2, [](StartSceneHearts& t) { t.button("Play")->click(); }},
+      {"first level, no hearts", 0, [](LevelSelectionHearts& t) { t.pressLevel(); }},
+      {"another level, no hearts", 0, [](LevelSelectionHearts& t) { t.pressLevel("Level_1_2"); }},
+      {"first level, a save below 0", -2, [](LevelSelectionHearts& t) { t.pressLevel(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,7 +178,7 @@ TEST_F(StartSceneHearts, WithoutAHeartTheLevelIsRefusedWithTheReason) {
     EXPECT_FALSE(panel->activeSelf());
     c.play(*this);
     frames(60);
-    EXPECT_EQ(scene(), "Start");
+    EXPECT_EQ(scene(), "LevelSelection");
     EXPECT_FALSE(world->loadPending());
     EXPECT_EQ(hearts(), c.saved);
     ASSERT_TRUE(panel->activeInHierarchy());
@@ -187,7 +192,7 @@ TEST_F(StartSceneHearts, WithoutAHeartTheLevelIsRefusedWithTheReason) {
   }
 }
 
-TEST_F(StartSceneHearts, AVideoHeartLetsThePlayerInAndTheLevelTakesItWithoutGoingBelowZero) {
+TEST_F(LevelSelectionHearts, AVideoHeartLetsThePlayerInAndTheLevelTakesItWithoutGoingBelowZero) {
   struct Case {
     const char* what;
     bool available, completes;
@@ -204,17 +209,17 @@ TEST_F(StartSceneHearts, AVideoHeartLetsThePlayerInAndTheLevelTakesItWithoutGoin
     ads->available = c.available;
     ads->completes = c.completes;
     open(0);
-    tapJump();
+    pressLevel();
     ASSERT_TRUE(panel->activeInHierarchy());
     button("VideoButton")->click();
     frames(1);
     EXPECT_EQ(hearts(), c.heartsAfterVideo);
     EXPECT_EQ(panel->activeSelf(), c.panelStays);
     EXPECT_EQ(button("VideoButton") ? button("VideoButton")->interactable : false, c.buttonOn && c.panelStays);
-    tapJump();
-    for (int i = 0; i < 120 && scene() == "Start"; ++i) frames(1);
+    pressLevel();
+    for (int i = 0; i < 120 && scene() == "LevelSelection"; ++i) frames(1);
     frames(2);
-    EXPECT_EQ(scene(), c.heartsAfterVideo > 0 ? "Level_1_1" : "Start");
+    EXPECT_EQ(scene(), c.heartsAfterVideo > 0 ? "Level_1_1" : "LevelSelection");
     EXPECT_EQ(hearts(), 0);  // the watched heart paid the entry fee; never -1
   }
 }
