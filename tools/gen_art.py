@@ -1604,6 +1604,72 @@ def make_traps_and_launchers():
     sheet.save(os.path.join(out, "portal.png"), pivot=(0.5, 0.5))
 
 
+def draw_crate(kind, squash=0):
+    """A 16 px crate; `squash` pixels pressed flat and widened by the hit. Kinds: plain, banded, gilded."""
+    c = Canvas(16, 16)
+    top, h = 1 + squash, 15 - squash
+    wide = 1 if squash > 1 else 0
+    x0, w = 1 - wide, 14 + 2 * wide
+    body = {"one": WOOD, "two": WOOD, "three": SAND}[kind]
+    c.rect(x0, top, w, h, body[1])
+    c.hline(x0, x0 + w - 1, top, body[3])
+    c.hline(x0, x0 + w - 1, top + h - 1, body[0])
+    c.vline(x0, top, top + h - 1, body[2])
+    c.vline(x0 + w - 1, top, top + h - 1, body[0])
+    inner_top, inner_bottom = top + 2, top + h - 3
+    if kind == "one":
+        # a cross brace on the planks
+        c.line(x0 + 2, inner_top, x0 + w - 3, inner_bottom, body[0])
+        c.line(x0 + 2, inner_bottom, x0 + w - 3, inner_top, body[0])
+    elif kind == "two":
+        # two iron bands: the crate you bounce on
+        for y in (inner_top, inner_bottom):
+            c.hline(x0 + 1, x0 + w - 2, y, STONE[2])
+        c.rect(x0 + w // 2 - 1, inner_top + 2, 2, max(1, inner_bottom - inner_top - 3), STONE[1])
+    else:
+        # gilded corners and a star mark
+        for cx, cy in ((x0 + 1, top + 1), (x0 + w - 2, top + 1), (x0 + 1, top + h - 2), (x0 + w - 2, top + h - 2)):
+            c.set(cx, cy, GOLD[2])
+        mid_y = top + h // 2
+        c.hline(x0 + w // 2 - 2, x0 + w // 2 + 1, mid_y, GOLD[2])
+        c.vline(x0 + w // 2 - 1, mid_y - 2, mid_y + 1, GOLD[2])
+        c.vline(x0 + w // 2, mid_y - 2, mid_y + 1, GOLD[3])
+    return c.outlined(OUT)
+
+
+def draw_brick(squash=0):
+    """A 16 px brick block; `squash` pixels jolted by a hit."""
+    c = Canvas(16, 16)
+    top = 0 + squash
+    c.rect(0, top, 16, 16 - top, RED[0])
+    for row, y in enumerate(range(top, 16, 4)):
+        c.hline(0, 15, y, mix(RED[0], OUT, 0.5) if y else RED[0])
+        for x in range(0, 16):
+            if y + 1 < 16:
+                c.set(x, y + 1, RED[2] if (x + row * 4) % 8 else mix(RED[0], OUT, 0.5))
+            for yy in (y + 2, y + 3):
+                if yy < 16:
+                    c.set(x, yy, RED[1] if (x + row * 4) % 8 else mix(RED[0], OUT, 0.5))
+    return c
+
+
+def make_boxes():
+    out = os.path.join(SPRITES, "boxes")
+    os.makedirs(out, exist_ok=True)
+    for kind in ("one", "two", "three"):
+        sheet = Sheet(16, 16, 4)
+        idle = sheet.add("box_%s_idle" % kind, draw_crate(kind))
+        hit = [sheet.add("box_%s_hit_%d" % (kind, i), draw_crate(kind, d)) for i, d in enumerate((2, 3, 1))]
+        sheet.clip("idle", [idle], 1, True)
+        sheet.clip("hit", hit + [idle], 16, False)
+        sheet.save(os.path.join(out, "box_%s.png" % kind), pivot=(0.5, 0.5))
+    sheet = Sheet(16, 16, 4)
+    idle = sheet.add("brick_idle", draw_brick())
+    sheet.clip("idle", [idle], 1, True)
+    sheet.clip("hit", [sheet.add("brick_hit_%d" % i, draw_brick(d)) for i, d in enumerate((2, 1))] + [idle], 16, False)
+    sheet.save(os.path.join(out, "brick.png"), pivot=(0.5, 0.5))
+
+
 def main():
     make_terrain()
     make_backgrounds()
@@ -1619,6 +1685,7 @@ def main():
     make_patrol_enemies()
     make_trap_heads()
     make_traps_and_launchers()
+    make_boxes()
 
 
 if __name__ == "__main__":

@@ -441,6 +441,65 @@ def make_level_1_3():
     lv.write("Level_1_3", 0, 2)
 
 
+L17_W, L17_H, L17_SURFACE = 64, 18, 14
+L17_LEDGE = (6, 11, 10)            # first, last column and row of the stone ledge the coin crates hang under
+L17_COIN_BOXES = [(7, 1), (9, 3)]  # (column, hits needed) of the coin crates, one row under the ledge
+L17_DIP = (14, 25, 2)              # first, last column and depth of the dip the bouncy crates bridge
+L17_STONES = [14, 24]              # columns of the bouncy crates, their tops level with the ground
+L17_STAR_BOX = 29                  # column of the star crate, hanging where a jump reaches it
+L17_SHAFT = (31, 32, 33)           # hanging wall's column, then the shaft's two columns, capped by bricks
+L17_SHELF = 11                     # top row of the raised shelf right of the shaft
+L17_FLOOR = (40, 41)               # columns of the brick floor over a drop in the shelf
+
+
+def iprop(name, value):
+    return {"name": name, "type": "int", "value": value}
+
+
+def sprop(name, value):
+    return {"name": name, "type": "string", "value": value}
+
+
+def make_level_1_7():
+    lv = Layout(L17_W, L17_H, L17_SURFACE)
+    dip0, dip1, depth = L17_DIP
+    wall, shaft0, shaft1 = L17_SHAFT
+    lv.ground(0, dip0 - 1)
+    lv.ground(dip0, dip1, top=L17_SURFACE + depth)
+    lv.ground(dip1 + 1, shaft1)
+    lv.ground(shaft1 + 1, L17_W - 1, top=L17_SHELF)
+    for x in L17_FLOOR:  # the drop under the brick floor reaches down to the ground
+        for y in range(L17_SHELF, L17_SURFACE):
+            lv.dirt[y][x] = False
+    lv.stones(0, 0, 0, L17_SURFACE - 1)
+    lv.stones(L17_W - 1, L17_W - 1, 0, L17_SHELF - 1)
+    x0, x1, row = L17_LEDGE
+    lv.stones(x0, x1, row, row)
+    lv.stones(wall, wall, 2, L17_SHELF)  # walk under it into the shaft
+    lv.props = {4: "sign", 12: "flower", 28: "grass_tuft"}
+    ground = L17_SURFACE * TILE
+    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, ground)
+    lv.obj("End", "EndPoint", (L17_W - 5) * TILE + TILE // 2, L17_SHELF * TILE)
+    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, ground)
+
+    def centre(col, row):
+        return col * TILE + TILE // 2, row * TILE + TILE // 2
+
+    for i, (col, hits) in enumerate(L17_COIN_BOXES):
+        lv.obj("CoinBox%d" % (i + 1), "BoxOne", *centre(col, row + 1), props=[iprop("breaksNeeded", hits)])
+    for i, (col, content) in enumerate(zip(L17_STONES, ("BoxHeart", "BoxHeart"))):
+        lv.obj("Stone%d" % (i + 1), "BoxTwo", *centre(col, L17_SURFACE), props=[sprop("gameObjectToSpawn", content)])
+    lv.obj("StarBox", "BoxThree", *centre(L17_STAR_BOX, L17_SURFACE - 3),
+           props=[iprop("starId", 0), sprop("gameObjectToSpawn", "BoxStar")])
+    for i, col in enumerate((shaft0, shaft1)):
+        lv.obj("Wall%d" % (i + 1), "Brick", *centre(col, L17_SHELF))
+    for i, col in enumerate(L17_FLOOR):
+        lv.obj("Floor%d" % (i + 1), "Brick", *centre(col, L17_SHELF))
+    lv.obj("Star2", "Star", *centre(x0 + 1, row - 1), props=[iprop("starId", 1)])
+    lv.obj("Star3", "Star", *centre(L17_W - 10, L17_SHELF - 3), props=[iprop("starId", 2)])
+    lv.write("Level_1_7", 0, 6)
+
+
 L18_W, L18_H, L18_SURFACE = 84, 24, 20
 L18_SPIKES = (10, 11)              # columns of the spike strips, jumped over
 L18_FIRE = 17                      # column of the fire vent, walked onto
@@ -500,6 +559,7 @@ def main():
     make_level_1_1()
     make_level_1_2()
     make_level_1_3()
+    make_level_1_7()
     make_level_1_8()
 
 

@@ -394,6 +394,32 @@ EFFECTS["boing"] = fx_boing
 EFFECTS["whoosh"] = fx_whoosh
 
 
+def fx_box_break():
+    """A woody crack and a rattle of splinters: a crate hit or broken."""
+    noise = Noise(31, smooth=0.35)
+    n = int(0.3 * RATE)
+    s = [noise() * envelope(i / RATE, 0.3, attack=0.001) ** 2 for i in range(n)]
+    add(s, tone(0.08, slide(420, 160, 0.08), triangle, vol=0.6, attack=0.001), at=0.0)
+    add(s, tone(0.05, slide(300, 140, 0.05), triangle, vol=0.3, attack=0.001), at=0.09)
+    return lowpass(s, 0.3)
+
+
+def fx_crumble():
+    """Bricks breaking apart and falling: a low crunch with pebbles after it."""
+    noise = Noise(37, smooth=0.6)
+    n = int(0.5 * RATE)
+    s = [noise() * envelope(i / RATE, 0.5, attack=0.002) for i in range(n)]
+    add(s, tone(0.12, slide(160, 60, 0.12), sine, vol=0.8, attack=0.001))
+    pebbles = Noise(41, smooth=0.1)
+    for k, at in enumerate((0.14, 0.22, 0.31, 0.38)):
+        add(s, [pebbles() * envelope(i / RATE, 0.03, attack=0.001) * 0.4 for i in range(int(0.03 * RATE))], at=at)
+    return lowpass(s, 0.4)
+
+
+EFFECTS["box_break"] = fx_box_break
+EFFECTS["crumble"] = fx_crumble
+
+
 # -------------------------------------------------------------------------------------------------- music
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]

@@ -8,6 +8,7 @@
 #include "game/hazards/EnemyReport.hpp"
 #include "game/hazards/HazardReport.hpp"
 #include "game/hazards/TrapReport.hpp"
+#include "game/play/BoxReport.hpp"
 #include "game/play/CounterReport.hpp"
 #include "game/play/EndManager.hpp"
 #include "game/play/HeroReport.hpp"
@@ -52,6 +53,7 @@ nlohmann::json levelSection() {
   out["hazards"] = hazardsReport(w);
   out["traps"] = trapsReport(w);
   out["hero"] = heroReport(w);
+  out["boxes"] = boxesReport(w);
   return out;
 }
 

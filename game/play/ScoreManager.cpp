@@ -3,6 +3,7 @@
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/core/SoundManager.hpp"
 #include "game/play/AbstractItem.hpp"
+#include "game/play/Boxes.hpp"
 #include "game/play/ScoreAmount.hpp"
 
 namespace leap {
@@ -11,12 +12,13 @@ void ScoreManager::IncrementItemCounter() { ++collectedItems; }
 
 void ScoreManager::OnEnable() {
   if (!itemSubscription_) itemSubscription_ = AbstractItem::OnCollectActionScore.subscribe([this] { IncrementItemCounter(); });
+  if (!boxSubscription_) boxSubscription_ = AbstractBox::OnBoxDestroyed.subscribe([this] { IncrementBoxBrokenCounter(); });
 }
 
 void ScoreManager::OnDisable() {
-  if (!itemSubscription_) return;
-  AbstractItem::OnCollectActionScore.unsubscribe(itemSubscription_);
-  itemSubscription_ = 0;
+  if (itemSubscription_) AbstractItem::OnCollectActionScore.unsubscribe(itemSubscription_);
+  if (boxSubscription_) AbstractBox::OnBoxDestroyed.unsubscribe(boxSubscription_);
+  itemSubscription_ = boxSubscription_ = 0;
 }
 void ScoreManager::IncrementBoxBrokenCounter() { ++boxBrokenAmount; }
 

@@ -67,6 +67,7 @@ class ScoreManager : public Component {
 
  private:
   SubscriptionId itemSubscription_ = 0;
+  SubscriptionId boxSubscription_ = 0;
   Routine DisplayScoreE(std::array<ScoreLine, kLines> lines);
 };
 
