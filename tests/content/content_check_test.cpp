@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "engine/content/Paths.hpp"
 #include "engine/content/SceneFile.hpp"
 #include "engine/content/TiledMap.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/physics/Collider2D.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
+#include "game/play/Boxes.hpp"
+#include "game/play/Pickups.hpp"
 
 namespace leap {
 namespace {
@@ -78,6 +83,48 @@ TEST(ContentCheck, EveryPrefabInstantiates) {
     });
   }
   EXPECT_TRUE(problems.empty()) << problems.size() << " prefab problem(s):" << listed(problems);
+}
+
+// What a crate releases must be able to drop and land, and a star or coin must sit on its root, where the crate
+// wires it: a body and a box collider on it or under it. Crates are looked for in every prefab and every map.
+TEST(ContentCheck, EveryBoxContentCanDropAndBeWired) {
+  ContentCache::clear();
+  std::set<std::string> contents;
+  auto collect = [&](World& w, const std::string& from) {
+    for (const AbstractBoxItemSpawner* box : w.findObjectsOfType<AbstractBoxItemSpawner>(true))
+      if (box->gameObjectToSpawn.valid()) contents.insert(box->gameObjectToSpawn.path + " (from " + from + ")");
+  };
+  for (const std::string& path : contentFiles("prefabs", ".json")) {
+    World w;
+    installContent(w);
+    w.createScene("PrefabCheck");
+    if (Instantiate(Prefab{path}, {})) collect(w, path);
+  }
+  for (const std::string& path : contentFiles("", ".tmj")) {
+    World w;
+    installContent(w);
+    Scene& s = w.createScene(fs::path(path).stem().string());
+    if (buildTiledLevel(w, s, path, nullptr)) collect(w, path);
+  }
+  EXPECT_FALSE(contents.empty()) << "no crate with content found";
+  std::vector<std::string> problems;
+  for (const std::string& entry : contents) {
+    const std::string path = entry.substr(0, entry.find(" (from "));
+    World w;
+    installContent(w);
+    w.createScene("ContentCheck");
+    GameObject* g = Instantiate(Prefab{path}, {});
+    if (!g) {
+      problems.push_back(entry + ": does not instantiate");
+      continue;
+    }
+    if (!g->GetComponentInChildren<Rigidbody2D>(true)) problems.push_back(entry + ": no rigid body");
+    if (!g->GetComponentInChildren<BoxCollider2D>(true)) problems.push_back(entry + ": no box collider");
+    if (g->GetComponentInChildren<Star>(true) && !g->GetComponent<Star>()) problems.push_back(entry + ": star not on its root");
+    if (g->GetComponentInChildren<CoinItem>(true) && !g->GetComponent<CoinItem>())
+      problems.push_back(entry + ": coin not on its root");
+  }
+  EXPECT_TRUE(problems.empty()) << problems.size() << " box content problem(s):" << listed(problems);
 }
 
 TEST(ContentCheck, EveryListedSceneLoads) {
