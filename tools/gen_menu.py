@@ -194,9 +194,12 @@ def menu_content():
                                     active=name != "DailyRewardButton"))
     small = [icon_button("CreditsButton", "Credits", "credits", -110, -430, M, "OpenCreditPanel", "#64748b"),
              icon_button("CouponButton", "Coupon", "coupon", 110, -430, M, "OpenCouponPanel", "#64748b")]
-    title = [text("TitleShadow", "Leapling", 8, 262, 1400, 220, 180, "#2b2d42"),
-             text("Title", "Leapling", 0, 270, 1400, 220, 180)]
-    play = button("PlayButton", "Play", 0, 20, 460, 170, M, "StartGame", "#16a34a", size=88)
+    # The title: a dark outline (four offset copies) and a drop shadow round a warm yellow, readable over the clouds.
+    title = [text("TitleShadow", "Leapling", 9, 258, 1400, 220, 192, "#1e1e2e")]
+    title += [text("TitleOutline%d" % i, "Leapling", dx, 270 + dy, 1400, 220, 192, "#2b2d42")
+              for i, (dx, dy) in enumerate([(-6, 0), (6, 0), (0, -6), (0, 6)])]
+    title.append(text("Title", "Leapling", 0, 270, 1400, 220, 192, "#ffd23f"))
+    play = button("PlayButton", "Play", 0, 20, 460, 170, M, "StartGame", "#16a34a", size=96)
     return {"name": "MenuContent", "components": [fill()], "children": title + [play] + rows + small}
 
 

@@ -11,6 +11,7 @@
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/services/Analytics.hpp"
+#include "engine/services/RatePopup.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Widgets.hpp"
@@ -53,7 +54,10 @@ nlohmann::json menuSection() {
   nlohmann::json stack = nlohmann::json::array();
   for (const Ref<GameObject>& o : MenuManager::stack) stack.push_back(o ? nlohmann::json(o->name()) : nullptr);
   const GameObject* lootbox = m->lootboxContent.get();
-  return {{"shown", shown}, {"stack", stack}, {"view", lootbox && lootbox->activeSelf() ? "lootbox" : "menu"}};
+  return {{"shown", shown},
+          {"stack", stack},
+          {"view", lootbox && lootbox->activeSelf() ? "lootbox" : "menu"},
+          {"rate_popup", RatePopup::showing()}};
 }
 
 [[maybe_unused]] const bool kMenuReport =
@@ -77,6 +81,7 @@ void MenuManager::Start() {
   setText(diamonds, prefs.GetDiamonds());
   setText(coins, prefs.GetCoins());
   ScenesManager::Instance().SwitchScene(CurrentScene::Menu);
+  RatePopup::showIfRulesAllow(PlayerPrefsHandler::backend());
   if (fetchRemoteConfiguration) fetchRemoteConfiguration();
   stack.clear();
   HandleFirstGameStartPanel();

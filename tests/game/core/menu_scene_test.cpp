@@ -85,7 +85,7 @@ float wavPeak(const std::filesystem::path& path) {
 // The real binary: a new game records menu music, and a saved music volume lowers it by its decibels.
 TEST(MenuSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
   const auto dir = freshTempFolder("leapling_menurun_");
-  std::filesystem::remove_all(dir);
+  if (!HasFailure()) std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   auto run = [&](const std::string& name) {
     const auto data = dir / name;
@@ -123,7 +123,7 @@ TEST(MenuSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
   const float soft = wavPeak(dir / "quiet.wav");
   EXPECT_GT(loud, 0.05f);
   EXPECT_NEAR(soft / loud, std::pow(10.0f, -20.0f / 20.0f), 0.01f);
-  std::filesystem::remove_all(dir);
+  if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 // Standing in for the level map, the level selection starts a level only while a heart is left; without one it
@@ -222,6 +222,49 @@ TEST_F(LevelSelectionHearts, AVideoHeartLetsThePlayerInAndTheLevelTakesItWithout
     EXPECT_EQ(scene(), c.heartsAfterVideo > 0 ? "Level_1_1" : "LevelSelection");
     EXPECT_EQ(hearts(), 0);  // the watched heart paid the entry fee; never -1
   }
+}
+
+}  // namespace
+}  // namespace leap
+
+namespace leap {
+namespace {
+
+// The real binary at the fifth play start: the menu asks "Enjoying Leapling?" over everything; the back key does
+// not reach the menu beneath, and Close ends it.
+TEST(MenuSceneRun, TheFifthPlayStartAsksToRateTheGameOnce) {
+  const auto dir = freshTempFolder("leapling_menurate_");
+  auto run = [&](const std::string& name, const std::string& input, int frames) {
+    const auto data = dir / name;
+    if (!std::filesystem::exists(data)) {
+      auto prefs = Preferences::open(data.string());
+      prefs->setInt("first_game_start", 0);
+      prefs->setInt("rate_popup_play_starts", 4);
+    }
+    std::ofstream(dir / (name + ".txt")) << input;
+    const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LEAPLING_QUIET=1 '") +
+                            LEAPLING_BINARY + "' --headless --frames " + std::to_string(frames) + " --data-dir '" +
+                            data.string() + "' --input '" + (dir / (name + ".txt")).string() + "' --report '" +
+                            (dir / (name + ".json")).string() + "' --screenshot '" + (dir / (name + ".png")).string() +
+                            "'";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::ifstream report(dir / (name + ".json"));
+    return nlohmann::json::parse(report, nullptr, false);
+  };
+  const nlohmann::json asked = run("asked", "1 back down\n3 back up\n", 10);
+  ASSERT_TRUE(asked.contains("menu") && asked["menu"].is_object());
+  EXPECT_EQ(asked["menu"]["rate_popup"], true);
+  EXPECT_EQ(asked["menu"]["shown"], nlohmann::json::array()) << "the back key reached the menu";
+  EXPECT_EQ(asked["saved"]["rate_popup_play_starts"], 5);
+  EXPECT_EQ(asked["saved"]["rate_popup_shown"], 1);
+  const nlohmann::json closed = run("closed", "4 click 640 443\n", 10);
+  EXPECT_EQ(closed["menu"]["rate_popup"], false);
+  EXPECT_EQ(closed["scene"], "Menu");
+  // The next start of the same game does not ask again.
+  const nlohmann::json again = run("asked", "", 5);
+  EXPECT_EQ(again["menu"]["rate_popup"], false);
+  EXPECT_EQ(again["saved"]["rate_popup_play_starts"], 6);
+  if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
 }  // namespace
