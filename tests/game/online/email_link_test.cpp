@@ -21,6 +21,9 @@
 #include "game/online/AuthenticationHandler.hpp"
 #include "game/online/CloudDatabaseHandler.hpp"
 #include "game/online/EMailAuthenticationHandler.hpp"
+#include "game/online/EMailLoginHandler.hpp"
+#include "engine/content/SceneFile.hpp"
+#include "engine/ui/Widgets.hpp"
 
 namespace leap {
 namespace {
@@ -469,6 +472,45 @@ TEST_F(EMailLinkTest, ThePasswordIsNowhereInTheLogAnalyticsOrServiceFile) {
   EXPECT_EQ(file.find(kPassword), std::string::npos);
   EXPECT_NE(file.find("$argon2id$"), std::string::npos);
   startRun("deviceA");
+}
+
+// The real panel on a device whose address belongs to another: its question's two buttons start the two takeovers.
+TEST_F(EMailLinkTest, ThroughThePanelLoadProcessTakesTheRecordAndOverwriteOnlineKeepsTheDevices) {
+  ASSERT_FALSE(linkDeviceA().empty());
+  struct Case {
+    const char* pressed;
+    int coinsAfter;        // on this device
+    int recordCoinsAfter;  // in its record, now the address's
+  };
+  const Case cases[] = {{"MessagePopup/OkButton", 321, 321}, {"MessagePopup/CancelButton", 5, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pressed);
+    switchTo(std::string("device_") + (c.coinsAfter == 5 ? "overwrite" : "load"));
+    store().SetCoins(5);
+    const std::string b = uid();
+    GameObject* panel = Instantiate("EMailLogin", {0, 0, 0});
+    ASSERT_NE(panel, nullptr);
+    settle(2);
+    auto field = [panel](const char* path) {
+      return panel->transform().find(path)->gameObject().GetComponent<InputField>();
+    };
+    auto press = [panel](const char* path) {
+      panel->transform().find(path)->gameObject().GetComponent<Button>()->click();
+    };
+    panel->GetComponent<EMailLoginHandler>()->OpenLinkingPanel();
+    field("LinkingPanel/EMail")->setText("player@example.org");
+    field("LinkingPanel/Password")->setText(kPassword);
+    press("LinkingPanel/LinkButton");
+    settle();
+    ASSERT_TRUE(panel->transform().find("MessagePopup")->gameObject().activeSelf()) << "the takeover question";
+    press(c.pressed);
+    settle();
+    EXPECT_EQ(uid(), b);
+    EXPECT_TRUE(auth().IsSavedByEMail());
+    EXPECT_EQ(store().GetCoins(), c.coinsAfter);
+    EXPECT_EQ(record(b).data.value("coins", -1), c.recordCoinsAfter);
+    EXPECT_EQ(field("LinkingPanel/Password")->text(), "");
+  }
 }
 
 }  // namespace
