@@ -43,7 +43,7 @@ def build():
              "components": [fill(), {"type": "Image", "color": "#000000aa"}],
              "children": [{"name": "Box", "components": [rect(0, 0, 1100, 540), framed("#ffffff", "panel_dark")]},
                           text("Message", "", 0, 110, 1000, 220, 40), ok, cancel]}
-    save = button("SaveButton", "Save", -180, -170, 300, 90, S + "/SaveButton", "Pressed", "#3b82c4", size=36,
+    save = button("SaveButton", "Save", -180, -60, 300, 90, S + "/SaveButton", "Pressed", "#3b82c4", size=36,
                   anchor=(1, 1))
     save["components"].append({"type": "AccountSaveButton", "label": S + "/SaveButton/Text",
                                "eMailLoginHandler": S})

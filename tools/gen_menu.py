@@ -269,6 +269,9 @@ def menu_scene():
         canvas("MenuCanvas", 10, [menu_content(), lootbox_content()]),
         canvas("Panels", 50, panel_objects),
         {"name": "Shop", "prefab": "Shop", "comment": "the currency header on top, and the shop"},
+        {"name": "EMailLogin", "prefab": "EMailLogin",
+         "comment": "the account-linking panel and its popup; until the settings panel exists a small Save / Disconnect "
+                    "button opens them"},
         # Over the shop too: the back key offers to leave from a shop panel as well.
         canvas("TopPanels", 70, top_panels),
     ]
