@@ -9,6 +9,7 @@
 #include "game/hazards/HazardReport.hpp"
 #include "game/hazards/TrapReport.hpp"
 #include "game/play/BoxReport.hpp"
+#include "game/hazards/ShooterReport.hpp"
 #include "game/play/CounterReport.hpp"
 #include "game/play/EndManager.hpp"
 #include "game/play/HeroReport.hpp"
@@ -54,6 +55,8 @@ nlohmann::json levelSection() {
   out["traps"] = trapsReport(w);
   out["hero"] = heroReport(w);
   out["boxes"] = boxesReport(w);
+  out["bullets"] = bulletsReport(w);
+  out["bees"] = beesReport(w);
   return out;
 }
 
