@@ -1602,6 +1602,196 @@ def make_traps_and_launchers():
     sheet = Sheet(32, 32, 6)
     sheet.clip("idle", [sheet.add("portal_%d" % i, draw_portal(i)) for i in range(6)], 10, True)
     sheet.save(os.path.join(out, "portal.png"), pivot=(0.5, 0.5))
+PLANT_LEAF = [(34, 96, 48, 255), (64, 150, 70, 255), (132, 206, 104, 255)]
+PLANT_POT = [(120, 62, 40, 255), (176, 96, 58, 255), (214, 140, 90, 255)]
+BEE_BODY = [(170, 120, 20, 255), (240, 190, 40, 255), (255, 232, 120, 255)]
+BEE_WING = (220, 236, 255, 170)
+TRUNK_BARK = [(86, 54, 34, 255), (132, 86, 52, 255), (176, 124, 80, 255)]
+TRUNK_LEAF = [(46, 110, 50, 255), (86, 164, 70, 255)]
+
+
+def draw_plant(open_mouth=0.0, sway=0, flash=False, eyes="open", squash=0.0):
+    """A plant in a pot facing left, its round head ending in a snout it spits seeds from; `open_mouth` 0..1
+    puffs the snout, `sway` tips the head, `squash` shrinks it into the pot."""
+    c = Canvas(32, 32)
+    ground = 31
+    # The pot.
+    c.rect(10, ground - 6, 12, 7, PLANT_POT[1])
+    c.rect(9, ground - 7, 14, 2, PLANT_POT[2])
+    c.vline(21, ground - 5, ground, PLANT_POT[0])
+    k = 1 - squash
+    # Stem and two leaves.
+    top = ground - 7 - round(6 * k)
+    c.vline(16, top, ground - 7, PLANT_LEAF[0])
+    c.vline(17, top, ground - 7, PLANT_LEAF[1])
+    c.ellipse(21, ground - 9, 4, 1.6, PLANT_LEAF[1])
+    c.ellipse(11, ground - 10, 3.5, 1.4, PLANT_LEAF[2])
+    # The head and its snout, pointing left.
+    hx, hy = 17 + sway, top - round(5 * k)
+    r = 6 * k + 1
+    c.ellipse(hx, hy, r, r * 0.9, PLANT_LEAF[1])
+    c.ellipse(hx - 1, hy - 2, r * 0.5, r * 0.4, PLANT_LEAF[2])
+    sy = round(hy)
+    mouth = 1.6 + 1.4 * open_mouth
+    c.rect(round(hx - r - 4), sy - 1, 5, 3, PLANT_LEAF[1])
+    c.ellipse(hx - r - 4, sy + 0.5, 1.2, mouth, PLANT_LEAF[2])
+    c.ellipse(hx - r - 4, sy + 0.5, 0.6, mouth * 0.6, OUT)
+    ex, ey = round(hx - 2), sy - 2
+    if eyes == "open":
+        c.rect(ex, ey, 2, 2, OUT)
+        c.set(ex, ey, WHITE)
+    else:
+        c.line(ex - 1, ey - 1, ex + 1, ey + 1, OUT)
+        c.line(ex + 1, ey - 1, ex - 1, ey + 1, OUT)
+    img = c.outlined(OUT)
+    if flash:
+        img = img.map(lambda p: (255, 255, 255, p[3]))
+    return img
+
+
+def draw_bee(wing=0, flash=False, eyes="open", sting=0, tilt=0):
+    """A round bee facing left, wings beating (`wing` -1 up .. 1 down), its sting pushed down by `sting`."""
+    c = Canvas(32, 32)
+    cx, cy = 16, 15 + tilt
+    # The sting under the tail.
+    c.line(cx + 3, cy + 6, cx + 3, cy + 8 + sting, OUT)
+    c.ellipse(cx, cy, 8, 6.5, BEE_BODY[1])
+    for bx in (cx - 1, cx + 4):
+        c.rect(bx, cy - 6, 2, 13, OUT)
+    c.ellipse(cx - 4, cy - 2, 2.5, 2, BEE_BODY[2])
+    # Wings over the back, see-through.
+    wy = cy - 8 + 3 * wing
+    c.ellipse(cx + 1, wy, 4, 2.5, BEE_WING)
+    c.ellipse(cx + 5, wy + 1, 3, 2, BEE_WING)
+    ex, ey = cx - 6, cy - 2
+    if eyes == "open":
+        c.rect(ex, ey, 2, 2, OUT)
+        c.set(ex, ey, WHITE)
+    else:
+        c.line(ex - 1, ey - 1, ex + 1, ey + 1, OUT)
+        c.line(ex + 1, ey - 1, ex - 1, ey + 1, OUT)
+    c.line(cx - 6, cy - 6, cx - 8, cy - 9, OUT)  # feeler
+    img = c.outlined(OUT)
+    if flash:
+        img = img.map(lambda p: (255, 255, 255, p[3]))
+    return img
+
+
+def draw_trunk(step=0, bob=0, flash=False, eyes="open", spit=0.0, squash=0.0):
+    """A walking tree stump facing left, a knot-hole mouth on its face that it fires bark from; `spit` 0..1 opens
+    it, `step` swings its root feet."""
+    c = Canvas(32, 32)
+    ground = 31
+    k = 1 - squash
+    for fx, lift in ((11 - 2 * step, max(0, step)), (20 + 2 * step, max(0, -step))):
+        c.ellipse(fx, ground - 1 - lift, 3, 1.5, TRUNK_BARK[0])
+    h = round(18 * k)
+    top = ground - 2 - h - bob
+    c.rect(9, top, 15, h + 1, TRUNK_BARK[1])
+    c.vline(9, top, top + h, TRUNK_BARK[2])
+    c.vline(23, top, top + h, TRUNK_BARK[0])
+    for gx in (13, 18, 21):
+        c.vline(gx, top + 3, top + h - 2, TRUNK_BARK[0])
+    # Rings on the cut top and a sprout.
+    c.ellipse(16, top, 7.5, 1.8, TRUNK_BARK[2])
+    c.ellipse(16, top, 4, 1, TRUNK_BARK[1])
+    c.ellipse(20, top - 3, 2.5, 1.3, TRUNK_LEAF[1])
+    c.vline(19, top - 2, top, TRUNK_LEAF[0])
+    ey = top + max(2, h // 3)
+    for ex in (11, 15):
+        if eyes == "open":
+            c.rect(ex, ey, 2, 3, OUT)
+            c.set(ex, ey, WHITE)
+        else:
+            c.line(ex - 1, ey, ex + 1, ey + 2, OUT)
+            c.line(ex + 1, ey, ex - 1, ey + 2, OUT)
+    my = ey + 5
+    c.ellipse(9, my, 1.5 + 1.5 * spit, 1.5 + spit, OUT)
+    img = c.outlined(OUT)
+    if flash:
+        img = img.map(lambda p: (255, 255, 255, p[3]))
+    return img
+
+
+def draw_seed():
+    c = Canvas(16, 16)
+    c.ellipse(8, 8, 3, 2.5, PLANT_LEAF[1])
+    c.ellipse(7, 7, 1.2, 1, PLANT_LEAF[2])
+    return c.outlined(OUT)
+
+
+def draw_stinger():
+    c = Canvas(16, 16)
+    c.rect(7, 4, 2, 6, BEE_BODY[0])
+    c.line(7, 10, 8, 13, OUT)
+    c.line(8, 10, 8, 13, OUT)
+    c.set(7, 4, BEE_BODY[2])
+    return c.outlined(OUT)
+
+
+def draw_bark_chip():
+    """A chip of bark flying right (the side its template flies unturned)."""
+    c = Canvas(16, 16)
+    c.rect(4, 7, 6, 3, TRUNK_BARK[1])
+    c.line(10, 7, 12, 8, TRUNK_BARK[1])
+    c.line(10, 9, 12, 8, TRUNK_BARK[0])
+    c.hline(4, 9, 7, TRUNK_BARK[2])
+    return c.outlined(OUT)
+
+
+def make_shooters():
+    out = os.path.join(SPRITES, "enemies")
+    # Plant, trunk and bee: pivot in the middle, so the sight ray runs at the height of the hero's body.
+    sheet = Sheet(32, 32, 8)
+    idle = [sheet.add("idle_%d" % i, draw_plant(sway=(0, 0, 1, 1, 0, 0, -1, -1)[i], eyes="blink" if i == 5 else "open"))
+            for i in range(8)]
+    attack = [sheet.add("attack_%d" % i, draw_plant(open_mouth=(0.3, 1, 1, 0.5, 0)[i], sway=(-1, -2, -1, 0, 0)[i]))
+              for i in range(5)]
+    hit = [sheet.add("hit_%d" % i, draw_plant(flash=i in (0, 2), eyes="hurt", squash=0.1 * (i % 2))) for i in range(5)]
+    death = []
+    for i in range(6):
+        img = draw_plant(eyes="hurt", squash=min(0.8, 0.2 + 0.12 * i))
+        death.append(sheet.add("death_%d" % i, img.faded(1 - i / 6) if i >= 2 else img))
+    sheet.clip("idle", idle, 10, True)
+    sheet.clip("attack", attack, 16, False)
+    sheet.clip("hit", hit, 20, False)
+    sheet.clip("death", death, 12, False)
+    sheet.save(os.path.join(out, "plant.png"), pivot=(0.5, 0.5))
+    sheet = Sheet(32, 32, 8)
+    fly = [sheet.add("fly_%d" % i, draw_bee(wing=(-1, 0, 1, 0)[i % 4], tilt=(0, 0, 1, 1, 0, 0)[i])) for i in range(6)]
+    attack = [sheet.add("attack_%d" % i, draw_bee(wing=(-1, 0, 1, 0)[i % 4], sting=(1, 3, 3, 1)[i])) for i in range(4)]
+    hit = [sheet.add("hit_%d" % i, draw_bee(flash=i in (0, 2), eyes="hurt")) for i in range(5)]
+    death = []
+    for i in range(6):
+        img = draw_bee(wing=1, eyes="hurt", tilt=i)
+        death.append(sheet.add("death_%d" % i, img.faded(1 - i / 6) if i >= 2 else img))
+    sheet.clip("fly", fly, 20, True)
+    sheet.clip("attack", attack, 16, False)
+    sheet.clip("hit", hit, 20, False)
+    sheet.clip("death", death, 12, False)
+    sheet.save(os.path.join(out, "bee.png"), pivot=(0.5, 0.5))
+    sheet = Sheet(32, 32, 8)
+    idle = [sheet.add("idle_%d" % i, draw_trunk(bob=(0, 0, 1, 1)[i % 4], eyes="blink" if i == 3 else "open"))
+            for i in range(6)]
+    run = [sheet.add("run_%d" % i, draw_trunk(bob=(0, 1, 1, 0)[i % 4], step=(-1, 0, 1, 0)[i % 4])) for i in range(8)]
+    attack = [sheet.add("attack_%d" % i, draw_trunk(spit=(0.4, 1, 1, 0.3)[i], bob=(0, 0, 1, 0)[i])) for i in range(4)]
+    hit = [sheet.add("hit_%d" % i, draw_trunk(flash=i in (0, 2), eyes="hurt", squash=0.08 * (i % 2)))
+           for i in range(5)]
+    death = []
+    for i in range(6):
+        img = draw_trunk(eyes="hurt", squash=min(0.6, 0.15 * i))
+        death.append(sheet.add("death_%d" % i, img.faded(1 - i / 6) if i >= 3 else img))
+    sheet.clip("idle", idle, 8, True)
+    sheet.clip("run", run, 14, True)
+    sheet.clip("attack", attack, 16, False)
+    sheet.clip("hit", hit, 20, False)
+    sheet.clip("death", death, 12, False)
+    sheet.save(os.path.join(out, "trunk.png"), pivot=(0.5, 0.5))
+    sheet = Sheet(16, 16, 4)
+    sheet.add("seed", draw_seed())
+    sheet.add("stinger", draw_stinger())
+    sheet.add("bark_chip", draw_bark_chip())
+    sheet.save(os.path.join(out, "projectiles.png"), pivot=(0.5, 0.5))
 
 
 def draw_crate(kind, squash=0):
@@ -1686,6 +1876,7 @@ def main():
     make_trap_heads()
     make_traps_and_launchers()
     make_boxes()
+    make_shooters()
 
 
 if __name__ == "__main__":

@@ -552,6 +552,54 @@ def make_level_1_8():
         lv.objects[own - 1]["properties"] = [oprop("portalManager", manager), oprop("destination", partner)]
     lv.obj("BoostArrow2", "BoostArrow", (L18_WALL[1] + 8) * TILE + TILE // 2, high - 12)
     lv.write("Level_1_8", 0, 7)
+L112_W, L112_H, L112_SURFACE = 96, 18, 14
+L112_PLANTS = [  # (column, prefab, row of the ground it stands on): one looking right at the hero's back, one
+    (9, "PlantEnemyRight", 14),   # looking left down the corridor, one on the ledge over its far end
+    (30, "PlantEnemy", 14),
+    (37, "PlantEnemy", 11),
+]
+L112_LEDGE = (33, 38, 11)          # first, last column and row of the stone ledge over the corridor's end
+L112_PIT = (46, 5)                 # (first column, width) of the pit the bees loop over
+L112_BEES = [  # a closed loop of two routes each: start, two control points, far end, two control points, start
+    [(44.5, 9.5), (46.0, 12.5), (50.0, 12.5), (51.5, 9.5), (50.0, 6.5), (46.0, 6.5), (44.5, 9.5)],
+    [(52.5, 8.0), (51.0, 5.0), (46.0, 5.0), (44.5, 8.0), (46.0, 11.0), (51.0, 11.0), (52.5, 8.0)],
+]
+L112_STEP = (58, 12)               # the raised ground the trunks patrol starts here, two rows up
+L112_TRUNKS = [(62, 69), (74, 81)]  # (first, last column) each trunk walks over
+
+
+def make_level_1_12():
+    lv = Layout(L112_W, L112_H, L112_SURFACE)
+    pit, width = L112_PIT
+    lv.ground(0, pit - 1)
+    step, top = L112_STEP
+    lv.ground(pit + width, step - 1)
+    lv.ground(step, L112_W - 1, top=top)
+    lv.stones(0, 0, 0, L112_SURFACE - 1)
+    lv.stones(L112_W - 1, L112_W - 1, 0, top - 1)
+    x0, x1, row = L112_LEDGE
+    lv.stones(x0, x1, row, row)
+    lv.props = {4: "sign", 15: "grass_tuft", 24: "flower", 41: "bush", 54: "rock"}
+    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, L112_SURFACE * TILE)
+    lv.obj("End", "EndPoint", (L112_W - 5) * TILE + TILE // 2, top * TILE)
+    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, L112_SURFACE * TILE)
+    lv.obj("KillZone1", "KillZone", pit * TILE, (L112_H - 2) * TILE, width * TILE, 2 * TILE)
+    lv.obj("RespawnPoint1", "RespawnPoint", (pit - 3) * TILE + TILE // 2, L112_SURFACE * TILE)
+    # Plants and trunks stand with their middle a tile above the ground, where their looks run.
+    for i, (col, cls, row) in enumerate(L112_PLANTS):
+        assert lv.solid(col, row) and not lv.solid(col, row - 1), "plant %d does not stand on ground" % i
+        lv.obj("Plant%d" % (i + 1), cls, col * TILE + TILE // 2, (row - 1) * TILE)
+    for i, points in enumerate(L112_BEES):
+        # A bee flies a polyline of 3k + 1 points in world units (y up), k chained routes of four control points.
+        ox, oy = points[0]
+        line = [{"x": (x - ox) * TILE, "y": -(y - oy) * TILE} for x, y in points]
+        lv.obj("Bee%d" % (i + 1), "BeeEnemy", ox * TILE, (L112_H - oy) * TILE, polyline=line,
+               props=[{"name": "routeField", "type": "string", "value": "routePoints"}])
+    for i, (first, last) in enumerate(L112_TRUNKS):
+        reach = (last - first + 1) / 2 - 0.75
+        lv.obj("Trunk%d" % (i + 1), "TrunkEnemy", (first + last + 1) * TILE // 2, (top - 1) * TILE,
+               props=[fprop("minX", reach), fprop("maxX", reach)])
+    lv.write("Level_1_12", 0, 11)
 
 
 def main():
@@ -561,6 +609,7 @@ def main():
     make_level_1_3()
     make_level_1_7()
     make_level_1_8()
+    make_level_1_12()
 
 
 if __name__ == "__main__":

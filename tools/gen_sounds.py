@@ -393,6 +393,31 @@ def fx_whoosh():
 EFFECTS["boing"] = fx_boing
 EFFECTS["whoosh"] = fx_whoosh
 
+def fx_plant_spit():
+    """A wet pop with a short rising squeak: the plant spitting a seed."""
+    noise = Noise(11, smooth=0.5)
+    s = [noise() * envelope(i / RATE, 0.05, attack=0.001) * 0.6 for i in range(int(0.05 * RATE))]
+    add(s, tone(0.09, slide(260, 620, 0.08), square, 0.3, 0.5, release=0.05), at=0.01)
+    return lowpass(s, 0.45)
+
+
+def fx_bee_sting():
+    """A quick buzz dropping away: the bee letting go of a stinger."""
+    s = tone(0.14, slide(420, 300, 0.14), square, 0.2, 0.45, release=0.06, vibrato=0.04)
+    add(s, tone(0.05, slide(1400, 900, 0.05), triangle, vol=0.3, release=0.03), at=0.02)
+    return lowpass(s, 0.5)
+
+
+def fx_trunk_bark():
+    """A dry knock and a crack: the trunk firing a chip of bark."""
+    noise = Noise(13, smooth=0.2)
+    s = [noise() * envelope(i / RATE, 0.04, attack=0.001) * 0.7 for i in range(int(0.04 * RATE))]
+    add(s, tone(0.07, slide(180, 90, 0.07), triangle, vol=0.6, release=0.04))
+    return lowpass(s, 0.6)
+
+
+EFFECTS.update({"plant_spit": fx_plant_spit, "bee_sting": fx_bee_sting, "trunk_bark": fx_trunk_bark})
+
 
 def fx_box_break():
     """A woody crack and a rattle of splinters: a crate hit or broken."""
