@@ -1640,6 +1640,8 @@ def draw_plant(open_mouth=0.0, sway=0, flash=False, eyes="open", squash=0.0):
     if eyes == "open":
         c.rect(ex, ey, 2, 2, OUT)
         c.set(ex, ey, WHITE)
+    elif eyes == "blink":
+        c.hline(ex - 1, ex + 1, ey + 1, OUT)
     else:
         c.line(ex - 1, ey - 1, ex + 1, ey + 1, OUT)
         c.line(ex + 1, ey - 1, ex - 1, ey + 1, OUT)
@@ -1667,6 +1669,8 @@ def draw_bee(wing=0, flash=False, eyes="open", sting=0, tilt=0):
     if eyes == "open":
         c.rect(ex, ey, 2, 2, OUT)
         c.set(ex, ey, WHITE)
+    elif eyes == "blink":
+        c.hline(ex - 1, ex + 1, ey + 1, OUT)
     else:
         c.line(ex - 1, ey - 1, ex + 1, ey + 1, OUT)
         c.line(ex + 1, ey - 1, ex - 1, ey + 1, OUT)
@@ -1702,6 +1706,8 @@ def draw_trunk(step=0, bob=0, flash=False, eyes="open", spit=0.0, squash=0.0):
         if eyes == "open":
             c.rect(ex, ey, 2, 3, OUT)
             c.set(ex, ey, WHITE)
+        elif eyes == "blink":
+            c.hline(ex - 1, ex + 1, ey + 1, OUT)
         else:
             c.line(ex - 1, ey, ex + 1, ey + 2, OUT)
             c.line(ex + 1, ey, ex - 1, ey + 2, OUT)

@@ -1,5 +1,6 @@
 #include "game/play/FollowHero.hpp"
 
+#include "engine/content/TileLayerData.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/World.hpp"
 #include "engine/render/VirtualCamera.hpp"
@@ -11,7 +12,13 @@ LEAP_REGISTER(FollowHero) {
   r.field("targetTag", &FollowHero::targetTag);
 }
 
-void FollowHero::Start() { look(); }
+void FollowHero::Start() {
+  // The frame is shared by levels of every size: the view stays inside the map it is placed in.
+  if (VirtualCamera* cam = GetComponent<VirtualCamera>(); cam && cam->useBounds)
+    if (const LevelMapInfo* map = FindObjectOfType<LevelMapInfo>(true); map && map->width > 0 && map->height > 0)
+      cam->boundsMax = {static_cast<float>(map->width), static_cast<float>(map->height)};
+  look();
+}
 
 void FollowHero::LateUpdate() {
   // A hero created later (or replaced) is picked up on the next frame.
