@@ -5,7 +5,6 @@
 #include "engine/render/Animator.hpp"
 #include "game/core/SoundManager.hpp"
 #include "game/hazards/BezierFollow.hpp"
-#include "game/play/CameraShake.hpp"
 
 namespace leap {
 
@@ -30,9 +29,9 @@ LEAP_REGISTER(BeeEnemy) {
 LEAP_REGISTER_KIND_SENSORS(BeeEnemy, beeEnemy)
 
 void BeeEnemy::Start() {
-  bezierFollow = Ref<BezierFollow>(GetComponent<BezierFollow>());
-  animator = Ref<Animator>(GetComponent<Animator>());
-  bx2D = Ref<BoxCollider2D>(GetComponent<BoxCollider2D>());
+  TakeOwn(bezierFollow);
+  TakeOwn(animator);
+  TakeOwn(bx2D);
   currentHealth = maxHealth;
   bullets_.fill(bulletPrefab, kStingersReady);
 }
@@ -63,36 +62,7 @@ void BeeEnemy::Fire() {
   if (shootSound) SoundManager::Instance().PlaySound(shootSound, transform(), AudioChannel::Effect, 0, true, 16);
 }
 
-void BeeEnemy::TakeDamage(float hit) {
-  if (dead) return;
-  currentHealth -= hit;
-  if (Animator* a = animator.get()) a->SetTrigger("Hit");
-  if (currentHealth <= 0) HandleDeath();
-  if (CameraShake* s = cameraShake.get()) s->ShakeCamera();
-}
-
-void BeeEnemy::HitFromTop(CharacterController2D& characterController2D) {
-  characterController2D.ApplyKnockbackToTop();
-  HandleDeath();
-}
-
-void BeeEnemy::Kill() {
-  if (dead) return;
-  HandleDeath();
-}
-
-void BeeEnemy::HandleDeath() {
-  BasicDeath();
-  if (enemyDeadSound)
-    SoundManager::Instance().PlaySound(enemyDeadSound, SoundManager::Instance().transform(), AudioChannel::Effect, 0,
-                                       false, 20);
-  if (Animator* a = animator.get()) {
-    a->SetTrigger("Death");
-    a->applyRootMotion = true;
-  }
-  if (BoxCollider2D* box = bx2D.get()) box->setEnabled(false);
-  dead = true;
-}
+void BeeEnemy::HandleDeath() { DeathSequence(enemyDeadSound, animator.get(), bx2D.get()); }
 
 void BeeEnemy::Die() { leap::Destroy(&gameObject()); }
 

@@ -39,10 +39,9 @@ class BeeEnemy : public AbstractEnemy {
   // stinger once the clock is past nextFireTime; the phase flips once the clock is past nextPauseTime.
   void FixedUpdate() override;
 
-  void Kill() override;
-  void HitFromTop(CharacterController2D& characterController2D) override;
-  void TakeDamage(float damage) override;
-  void HandleDeath();
+  void TakeDamage(float hit) override { ArrowHit(hit, currentHealth, animator.get()); }
+  // BasicDeath, the death sound, "Death", the head collider off, `dead`.
+  void HandleDeath() override;
   void Die();
   float GetDamage() const { return damage; }
   // "Attack", a stinger from the fire point, the shot's sound.

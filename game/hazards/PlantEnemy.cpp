@@ -5,7 +5,6 @@
 #include "engine/physics/Physics2D.hpp"
 #include "engine/render/Animator.hpp"
 #include "game/core/SoundManager.hpp"
-#include "game/play/CameraShake.hpp"
 
 namespace leap {
 
@@ -34,8 +33,8 @@ LEAP_REGISTER_KIND_SENSORS(PlantEnemy, plantEnemy)
 
 void PlantEnemy::Start() {
   currentHealth = maxHealth;
-  animator = Ref<Animator>(GetComponent<Animator>());
-  bx2D = Ref<BoxCollider2D>(GetComponent<BoxCollider2D>());
+  TakeOwn(animator);
+  TakeOwn(bx2D);
   bullets_.fill(bulletPrefab, kSeedsReady);
 }
 
@@ -75,36 +74,7 @@ void PlantEnemy::Fire() {
   if (shootSound) SoundManager::Instance().PlaySound(shootSound, transform(), AudioChannel::Effect, 0, true, 16);
 }
 
-void PlantEnemy::TakeDamage(float hit) {
-  if (dead) return;
-  currentHealth -= hit;
-  if (Animator* a = animator.get()) a->SetTrigger("Hit");
-  if (currentHealth <= 0) HandleDeath();
-  if (CameraShake* s = cameraShake.get()) s->ShakeCamera();
-}
-
-void PlantEnemy::HitFromTop(CharacterController2D& characterController2D) {
-  characterController2D.ApplyKnockbackToTop();
-  HandleDeath();
-}
-
-void PlantEnemy::Kill() {
-  if (dead) return;
-  HandleDeath();
-}
-
-void PlantEnemy::HandleDeath() {
-  BasicDeath();
-  if (enemyDeadSound)
-    SoundManager::Instance().PlaySound(enemyDeadSound, SoundManager::Instance().transform(), AudioChannel::Effect, 0,
-                                       false, 20);
-  if (Animator* a = animator.get()) {
-    a->SetTrigger("Death");
-    a->applyRootMotion = true;
-  }
-  if (BoxCollider2D* box = bx2D.get()) box->setEnabled(false);
-  dead = true;
-}
+void PlantEnemy::HandleDeath() { DeathSequence(enemyDeadSound, animator.get(), bx2D.get()); }
 
 void PlantEnemy::Die() { leap::Destroy(&gameObject()); }
 

@@ -42,10 +42,9 @@ class PlantEnemy : public AbstractEnemy {
   // checkForShootYOffset below it.
   void FixedUpdate() override;
 
-  void Kill() override;
-  void HitFromTop(CharacterController2D& characterController2D) override;
-  void TakeDamage(float damage) override;
-  void HandleDeath();
+  void TakeDamage(float hit) override { ArrowHit(hit, currentHealth, animator.get()); }
+  // BasicDeath, the death sound, "Death", the head collider off, `dead`.
+  void HandleDeath() override;
   void Die();
   float GetDamage() const { return damage; }
   // The sight ray from the plant along the side it looks; any hit is the target.

@@ -10,7 +10,6 @@
 #include "engine/render/SpriteRenderer.hpp"
 #include "game/core/SoundManager.hpp"
 #include "game/hazards/EnemyDustHandler.hpp"
-#include "game/play/CameraShake.hpp"
 #include "game/play/Player.hpp"
 
 namespace leap {
@@ -43,12 +42,10 @@ LEAP_REGISTER(TrunkEnemy) {
 
 void TrunkEnemy::Start() {
   currentHealth = maxHealth;
-  animator = Ref<Animator>(GetComponent<Animator>());
-  bx2D = Ref<BoxCollider2D>(GetComponent<BoxCollider2D>());
-  enemyDustHandler = Ref<EnemyDustHandler>(GetComponent<EnemyDustHandler>());
-  const PatrolRange range = PatrolRange::around(transform().position().x, minX, maxX);
-  startPos = range.startPos;
-  endPos = range.endPos;
+  TakeOwn(animator);
+  TakeOwn(bx2D);
+  TakeOwn(enemyDustHandler);
+  FixPatrolRange(minX, maxX, startPos, endPos);
   right_.fill(bulletPrefabRight, kChipsReady);
   left_.fill(bulletPrefabLeft, kChipsReady);
 }
@@ -71,12 +68,7 @@ void TrunkEnemy::DoMovement(float dt) {
     StartCoroutine("DoPause", DoPause());
 }
 
-Routine TrunkEnemy::DoPause() {
-  isDoingAPause = true;
-  if (Animator* a = animator.get()) a->SetFloat("Speed", 0);
-  co_await WaitForSeconds(pauseTime);
-  isDoingAPause = false;
-}
+Routine TrunkEnemy::DoPause() { return PatrolPause(isDoingAPause, pauseTime, animator.get()); }
 
 void TrunkEnemy::Fire() {
   const bool facingRight = spriteRenderer && spriteRenderer->flipX;
@@ -130,37 +122,7 @@ void TrunkEnemy::OnTriggerExit2D(Collider2D& other) {
   if (it != inside_.end()) inside_.erase(it);
 }
 
-void TrunkEnemy::TakeDamage(float hit) {
-  if (dead) return;
-  currentHealth -= hit;
-  if (Animator* a = animator.get()) a->SetTrigger("Hit");
-  if (currentHealth <= 0) HandleDeath();
-  if (CameraShake* s = cameraShake.get()) s->ShakeCamera();
-}
-
-void TrunkEnemy::HitFromTop(CharacterController2D& characterController2D) {
-  characterController2D.ApplyKnockbackToTop();
-  HandleDeath();
-}
-
-void TrunkEnemy::Kill() {
-  if (dead) return;
-  HandleDeath();
-}
-
-void TrunkEnemy::HandleDeath() {
-  BasicDeath();
-  if (enemyDeadSound)
-    SoundManager::Instance().PlaySound(enemyDeadSound, SoundManager::Instance().transform(), AudioChannel::Effect, 0,
-                                       false, 20);
-  if (Animator* a = animator.get()) {
-    a->SetTrigger("Death");
-    a->applyRootMotion = true;
-  }
-  if (BoxCollider2D* box = bx2D.get()) box->setEnabled(false);
-  dead = true;
-  if (EnemyDustHandler* d = enemyDustHandler.get()) d->IsEnemyAlive = false;
-}
+void TrunkEnemy::HandleDeath() { DeathSequence(enemyDeadSound, animator.get(), bx2D.get(), enemyDustHandler.get()); }
 
 void TrunkEnemy::Die() { leap::Destroy(&gameObject()); }
 

@@ -56,10 +56,9 @@ class TrunkEnemy : public AbstractEnemy {
   void OnTriggerEnter2D(Collider2D& other) override;
   void OnTriggerExit2D(Collider2D& other) override;
 
-  void Kill() override;
-  void HitFromTop(CharacterController2D& characterController2D) override;
-  void TakeDamage(float damage) override;
-  void HandleDeath();
+  void TakeDamage(float hit) override { ArrowHit(hit, currentHealth, animator.get()); }
+  // BasicDeath, the death sound, "Death", the head collider off, `dead`, the dust stopped.
+  void HandleDeath() override;
   void Die();
   // One patrol step of `dt` seconds.
   void DoMovement(float dt);
