@@ -41,19 +41,20 @@ namespace {
 
 class SteadyFrame : public flowtest::FlowWorld {};
 
-TEST_F(SteadyFrame, TheFirstLevelStandingStillAllocatesNothing) {
+// The level runs past its opening banner with the hero standing still; then every steady frame is counted: no
+// object or component made, enabled, disabled or destroyed in it (the hero's dust puffs come and go, bullets are
+// woken and put back to sleep), no label re-worded, no routine or tween started; positions, animation, the camera,
+// physics and the HUD all run.
+void expectSteadyFramesAllocateNothing(World& world, const char* level, int minSteady) {
   std::unique_ptr<Graphics> g(Graphics::createOffscreen(1280, 720));
   ASSERT_TRUE(g);
   Graphics::setCurrent(g.get());
-  ASSERT_TRUE(installContent(*world));
-  const int index = world->buildIndexOf("Level_1_1");
+  ASSERT_TRUE(installContent(world));
+  const int index = world.buildIndexOf(level);
   ASSERT_GE(index, 0);
-  ASSERT_TRUE(world->loadSceneNow(index));
-  seconds(4);  // past the opening banner; the hero has landed
-  // A steady frame: no object or component made, enabled, disabled or destroyed in it (the hero's dust puffs come
-  // and go), no label re-worded, no routine or tween started; positions, animation, the camera, physics and the
-  // HUD all run.
-  const std::vector<Text*> labels = world->findObjectsOfType<Text>(true);
+  ASSERT_TRUE(world.loadSceneNow(index));
+  for (int f = 0; f < 240; ++f) world.frame(1.0f / 60);  // past the opening banner; the hero has landed
+  const std::vector<Text*> labels = world.findObjectsOfType<Text>(true);
   ASSERT_FALSE(labels.empty());
   auto shapings = [&] {
     uint64_t n = 0;
@@ -64,23 +65,30 @@ TEST_F(SteadyFrame, TheFirstLevelStandingStillAllocatesNothing) {
   long allocated = 0;
   for (int f = 0; f < 240; ++f) {
     TweenSystem& tweens = TweenSystem::get();
-    const uint64_t before = GameObject::hierarchyChanges(), shaped = shapings(), routines = world->routinesStarted(),
+    const uint64_t before = GameObject::hierarchyChanges(), shaped = shapings(), routines = world.routinesStarted(),
                    made = tweens.madeCount();
     gAllocations = 0;
     gCounting = true;
-    world->frame(1.0f / 60);
+    world.frame(1.0f / 60);
     gCounting = false;
     // The clock's tick re-words it; its pulse starts a routine and a tween.
-    if (GameObject::hierarchyChanges() != before || shapings() != shaped || world->routinesStarted() != routines ||
+    if (GameObject::hierarchyChanges() != before || shapings() != shaped || world.routinesStarted() != routines ||
         tweens.madeCount() != made)
       continue;
     ++steady;
     allocated += gAllocations.load();
     if (gAllocations.load() > 0) ADD_FAILURE() << "frame " << f << " allocated " << gAllocations.load() << " times";
   }
-  EXPECT_GT(steady, 120);
+  EXPECT_GT(steady, minSteady);
   EXPECT_EQ(allocated, 0);
   Graphics::setCurrent(nullptr);
+}
+
+TEST_F(SteadyFrame, TheFirstLevelStandingStillAllocatesNothing) { expectSteadyFramesAllocateNothing(*world, "Level_1_1", 120); }
+
+// Bees dropping stingers, trunks walking and looking, their bullets in flight.
+TEST_F(SteadyFrame, TheShootersLevelStandingStillAllocatesNothing) {
+  expectSteadyFramesAllocateNothing(*world, "Level_1_12", 60);
 }
 
 }  // namespace
