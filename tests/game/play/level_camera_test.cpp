@@ -1,8 +1,10 @@
-// The first level's camera as a player sees it: still through an ordinary jump on flat ground.
+// The first level's camera as a player sees it: still through an ordinary jump on flat ground; a wider level's
+// camera goes all the way to its far end.
 #include <algorithm>
 
 #include "engine/content/SceneFile.hpp"
 #include "engine/input/Input.hpp"
+#include "engine/render/VirtualCamera.hpp"
 #include "game/play/CharacterController2D.hpp"
 #include "tests/game/play/FlowTestSupport.hpp"
 
@@ -47,6 +49,30 @@ TEST_F(LevelCamera, HoldsItsHeightWhileTheHeroJumpsOnFlatGround) {
   EXPECT_NEAR(hero->transform().position().y, ground, 0.05f) << "the hero did not land where it left";
   EXPECT_LT(highest - start, 0.05f) << "the camera rose with the jump";
   EXPECT_LT(start - lowest, 0.05f) << "the camera dipped with the jump";
+}
+
+
+// The frame's camera bounds were drawn for a 64-unit level; a 96-unit one shows its far end too.
+class WideLevelCamera : public flowtest::FlowWorld {};
+
+TEST_F(WideLevelCamera, FollowsTheHeroToTheFarEndOfAMapWiderThanTheFramesBounds) {
+  ASSERT_TRUE(installContent(*world));
+  const int index = world->buildIndexOf("Level_1_12");
+  ASSERT_GE(index, 0);
+  ASSERT_TRUE(world->loadSceneNow(index));
+  seconds(3.5);  // the opening and the hero's arrival
+  GameObject* hero = world->find("Hero");
+  GameObject* eye = world->find("Main Camera");
+  ASSERT_NE(hero, nullptr);
+  ASSERT_NE(eye, nullptr);
+  const VirtualCamera* vcam = world->findObjectOfType<VirtualCamera>();
+  ASSERT_NE(vcam, nullptr);
+  EXPECT_EQ(vcam->boundsMax.x, 96);
+  EXPECT_EQ(vcam->boundsMax.y, 18);
+  hero->transform().setPosition({88, 6, 0});  // on the raised ground before the trophy
+  seconds(2);
+  EXPECT_GT(eye->transform().position().x, 80) << "the camera stopped short of the hero";
+  EXPECT_LE(eye->transform().position().x, 86.01f) << "the view left the map";
 }
 
 }  // namespace
