@@ -50,6 +50,12 @@ void BM_Level_1_1(benchmark::State& state) {
 }
 BENCHMARK(BM_Level_1_1)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The shooters' level through its scripted run: plants, bees and trunks firing, their bullets in flight.
+void BM_Level_1_12(benchmark::State& state) {
+  runScene(state, "Level_1_12", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_12_run.txt", 1000);
+}
+BENCHMARK(BM_Level_1_12)->Unit(benchmark::kSecond)->Iterations(1);
+
 // Build index 0, as a player's game starts.
 void BM_FirstScene(benchmark::State& state) { runScene(state, "", "", 600); }
 BENCHMARK(BM_FirstScene)->Unit(benchmark::kSecond)->Iterations(1);
