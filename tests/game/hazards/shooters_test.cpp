@@ -472,16 +472,23 @@ TEST_F(Shooters, ABulletThatLeavesTheMapWithItsMarginIsRemoved) {
   for (const Row& r : {Row{"PlantSeed", {1, 5, 0}, true}, Row{"PlantSeed", {19, 5, 0}, false},
                        Row{"BeeStinger", {10, 1, 0}, false}, Row{"BarkChipRight", {1, 5, 0}, false}}) {
     SCOPED_TRACE(r.prefab);
-    GameObject* b = Instantiate(r.prefab, r.from);
+    BulletPool pool;
+    pool.fill(Prefab{Prefab::pathFor(r.prefab)}, 1);
+    GameObject* b = pool.launch(r.from);
     ASSERT_NE(b, nullptr);
     if (auto* seed = b->GetComponent<PlantEnemyBullet>()) seed->ChangeShouldFireBulletToLeft(r.toLeft);
     auto* bullet = b->GetComponent<EnemyBullet>();
-    // 12 or 20 units a second: past the 4-unit margin well within a second, and gone then.
-    for (int i = 0; i < 60 && !b->pendingDestroy(); ++i) world->frame(kStep);
-    EXPECT_TRUE(b->pendingDestroy());
+    // 12 or 20 units a second: past the 4-unit margin well within a second, and put back to sleep then.
+    for (int i = 0; i < 60 && b->activeSelf(); ++i) world->frame(kStep);
+    EXPECT_FALSE(b->activeSelf());
     EXPECT_EQ(bullet->leftTheMap, 1);
-    world->frame(kStep);
   }
+  // One made outside a pool is destroyed.
+  GameObject* loose = Instantiate("PlantSeed", {1, 5, 0});
+  ASSERT_NE(loose, nullptr);
+  const Ref<GameObject> watch(loose);
+  for (int i = 0; i < 60 && watch; ++i) world->frame(kStep);
+  EXPECT_FALSE(watch);
   // Without a map a bullet is not bounded.
   world->destroyImmediate(map);
   GameObject* b = Instantiate("PlantSeed", {1, 5, 0});
