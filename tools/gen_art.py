@@ -1883,6 +1883,8 @@ def main():
     make_traps_and_launchers()
     make_boxes()
     make_shooters()
+    from art_ground_enemies import make_ground_enemies
+    make_ground_enemies()
 
 
 if __name__ == "__main__":

@@ -445,6 +445,39 @@ EFFECTS["box_break"] = fx_box_break
 EFFECTS["crumble"] = fx_crumble
 
 
+def fx_rock_break():
+    """A dull crack and rubble: a rock stomped or shot into pieces."""
+    noise = Noise(21, smooth=0.75)
+    s = [noise() * envelope(i / RATE, 0.16, attack=0.001) * 0.8 for i in range(int(0.16 * RATE))]
+    add(s, tone(0.12, slide(220, 90, 0.1), square, duty=0.3, vol=0.35, release=0.06))
+    return lowpass(s, 0.45)
+
+
+def fx_duck_death():
+    """Two falling quacks: the duck knocked off its hop."""
+    s = tone(0.12, slide(700, 420, 0.1), square, duty=0.2, vol=0.4, release=0.05)
+    add(s, tone(0.16, slide(560, 260, 0.14), square, duty=0.2, vol=0.4, release=0.08), at=0.14)
+    return lowpass(s, 0.35)
+
+
+def fx_chicken_death():
+    """A squawk that breaks off: the chicken caught."""
+    s = tone(0.2, slide(1300, 600, 0.18), square, duty=0.15, vol=0.4, release=0.07, vibrato=0.08)
+    return lowpass(s, 0.4)
+
+
+def fx_rino_thud():
+    """A heavy thud: the rino slamming into a wall, or falling."""
+    noise = Noise(23, smooth=0.9)
+    s = [noise() * envelope(i / RATE, 0.2, attack=0.002) * 0.9 for i in range(int(0.2 * RATE))]
+    add(s, tone(0.25, slide(120, 45, 0.22), sine, vol=0.9, release=0.1))
+    return lowpass(s, 0.3)
+
+
+EFFECTS.update({"rock_break": fx_rock_break, "duck_death": fx_duck_death, "chicken_death": fx_chicken_death,
+                "rino_thud": fx_rino_thud})
+
+
 # -------------------------------------------------------------------------------------------------- music
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]
