@@ -1,4 +1,5 @@
-"""Sheets of the rock, duck, turtle, chicken and rino: 32x32 frames, facing left, pivot at the feet.
+"""Sheets of the rock, duck, turtle, chicken and rino: 32x32 frames, facing left, pivot at the feet (the chicken
+and the rino half a unit above them, where they look for the hero).
 
 Called by gen_art.py; deterministic like the rest of it.
 """
@@ -211,7 +212,7 @@ def make_chicken(out):
     sheet.clip("run", run, 16, True)
     sheet.clip("hit", hit, 20, False)
     sheet.clip("death", death, 12, False)
-    sheet.save(os.path.join(out, "chicken.png"), pivot=(0.5, 0.0))
+    sheet.save(os.path.join(out, "chicken.png"), pivot=(0.5, 0.25))
 
 
 # ------------------------------------------------------------------------------------------------ rino
@@ -260,7 +261,7 @@ def make_rino(out):
     sheet.clip("hit_wall", wall, 12, False)
     sheet.clip("hit", hit, 20, False)
     sheet.clip("death", death, 12, False)
-    sheet.save(os.path.join(out, "rino.png"), pivot=(0.5, 0.0))
+    sheet.save(os.path.join(out, "rino.png"), pivot=(0.5, 0.25))
 
 
 def make_ground_enemies():
