@@ -50,6 +50,12 @@ void BM_Level_1_1(benchmark::State& state) {
 }
 BENCHMARK(BM_Level_1_1)->Unit(benchmark::kSecond)->Iterations(1);
 
+// Rocks, ducks, turtles, the rino's charge and the chicken's chase, by the level's scripted run.
+void BM_Level_1_11(benchmark::State& state) {
+  runScene(state, "Level_1_11", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_11_run.txt", 1300);
+}
+BENCHMARK(BM_Level_1_11)->Unit(benchmark::kSecond)->Iterations(1);
+
 // The shooters' level through its scripted run: plants, bees and trunks firing, their bullets in flight.
 void BM_Level_1_12(benchmark::State& state) {
   runScene(state, "Level_1_12", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_12_run.txt", 1000);

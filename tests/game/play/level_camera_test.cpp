@@ -1,8 +1,10 @@
 // The first level's camera as a player sees it: still through an ordinary jump on flat ground; a wider level's
-// camera goes all the way to its far end.
+// camera goes all the way to its far end, and every level's camera keeps to its own map.
 #include <algorithm>
 
 #include "engine/content/SceneFile.hpp"
+#include "engine/content/TileLayerData.hpp"
+#include "engine/render/VirtualCamera.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/VirtualCamera.hpp"
 #include "game/play/CharacterController2D.hpp"
@@ -73,6 +75,26 @@ TEST_F(WideLevelCamera, FollowsTheHeroToTheFarEndOfAMapWiderThanTheFramesBounds)
   seconds(2);
   EXPECT_GT(eye->transform().position().x, 80) << "the camera stopped short of the hero";
   EXPECT_LE(eye->transform().position().x, 86.01f) << "the view left the map";
+}
+
+// The level frame is shared; its camera's bounds come from each map, whatever its width.
+TEST_F(LevelCamera, EveryLevelsCameraKeepsToItsOwnMap) {
+  int levels = 0;
+  for (const SceneInfo& scene : world->buildList()) {
+    if (scene.path.find(".tmj") == std::string::npos) continue;
+    SCOPED_TRACE(scene.name);
+    ++levels;
+    ASSERT_TRUE(world->loadSceneNow(world->buildIndexOf(scene.name)));
+    frames(1);
+    const auto* info = world->findObjectOfType<LevelMapInfo>(true);
+    const auto* cam = world->findObjectOfType<VirtualCamera>();
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(cam, nullptr);
+    EXPECT_TRUE(cam->useBounds);
+    EXPECT_EQ(cam->boundsMax.x - cam->boundsMin.x, static_cast<float>(info->width));
+    EXPECT_EQ(cam->boundsMax.y - cam->boundsMin.y, static_cast<float>(info->height));
+  }
+  EXPECT_GE(levels, 2);
 }
 
 }  // namespace
