@@ -7,9 +7,11 @@
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/hazards/EnemyReport.hpp"
 #include "game/hazards/HazardReport.hpp"
+#include "game/hazards/Platforms.hpp"
 #include "game/hazards/TrapReport.hpp"
 #include "game/play/BoxReport.hpp"
 #include "game/hazards/ShooterReport.hpp"
+#include "game/play/CharacterController2D.hpp"
 #include "game/play/CounterReport.hpp"
 #include "game/play/EndManager.hpp"
 #include "game/play/HeroReport.hpp"
@@ -53,10 +55,17 @@ nlohmann::json levelSection() {
   out["progress"] = progress ? nlohmann::json(progress->CalculateProgress()) : nlohmann::json(nullptr);
   out["hazards"] = hazardsReport(w);
   out["traps"] = trapsReport(w);
+  out["platforms"] = platformsReport(w);
   out["hero"] = heroReport(w);
   out["boxes"] = boxesReport(w);
   out["bullets"] = bulletsReport(w);
   out["bees"] = beesReport(w);
+  // The hero's ground: its run speed against its base speed, and whether it slides (null without a hero).
+  const CharacterController2D* hero = w.findObjectOfType<CharacterController2D>(true);
+  const float base = hero ? hero->oldRunSpeed : 0.0f;
+  out["hero"]["run_speed_multiplier"] =
+      hero ? nlohmann::json(base != 0 ? hero->RunSpeed / base : 0.0f) : nlohmann::json(nullptr);
+  out["hero"]["icy"] = hero ? nlohmann::json(hero->icy) : nlohmann::json(nullptr);
   return out;
 }
 
