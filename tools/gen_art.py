@@ -1798,6 +1798,88 @@ def make_shooters():
     sheet.add("stinger", draw_stinger())
     sheet.add("bark_chip", draw_bark_chip())
     sheet.save(os.path.join(out, "projectiles.png"), pivot=(0.5, 0.5))
+# ------------------------------------------------------------------------------------------- platforms
+
+def draw_plate(w, h, pal, rivets=True):
+    """A metal or stone plate w x h, lit from above, with rivets near its ends."""
+    c = Canvas(w, h)
+    c.rect(0, 0, w, h, pal[1])
+    c.hline(0, w - 1, 0, pal[2])
+    c.hline(0, w - 1, h - 1, pal[0])
+    if rivets:
+        for x in (2, w - 3):
+            c.set(x, h // 2, pal[2])
+    return c.outlined(OUT)
+
+
+def draw_crumble(crack=0):
+    """A brown earth slab with cracks that spread as it creaks."""
+    c = Canvas(32, 8)
+    c.rect(0, 0, 32, 8, DIRT[2])
+    c.hline(0, 31, 0, GRASS[2])
+    c.hline(0, 31, 7, DIRT[0])
+    for x, y in ((6, 2), (7, 3), (7, 4), (8, 5), (19, 2), (20, 3), (21, 4), (20, 5), (27, 3), (26, 4))[:6 + crack * 2]:
+        c.set(x, y, DIRT[0])
+    return c.outlined(OUT)
+
+
+def draw_cloud(puff=0):
+    c = Canvas(32, 10)
+    for cx, cy, r in ((7, 5, 4), (15, 4 - puff, 5), (24, 5, 4)):
+        c.circle(cx, cy, r, GHOST[1])
+    c.rect(4, 5, 24, 4, GHOST[1])
+    c.hline(5, 26, 9, GHOST[0])
+    c.hline(10, 20, 1 - puff if puff else 0, GHOST[2])
+    return c.outlined(OUT)
+
+
+def draw_propeller(blade=0):
+    """A plate carried by a propeller below it: the blades turn through four frames."""
+    c = Canvas(32, 14)
+    c.blit(draw_plate(30, 6, STONE), 1, 0)
+    c.rect(15, 7, 2, 3, STONE[0])
+    half = (9, 5, 1, 5)[blade]
+    c.hline(16 - half, 15 + half, 10, RED[1])
+    c.hline(16 - half, 15 + half, 11, RED[0])
+    return c
+
+
+def draw_plank():
+    c = Canvas(48, 6)
+    c.rect(0, 0, 48, 5, WOOD[2])
+    c.hline(0, 47, 0, WOOD[3])
+    c.hline(0, 47, 4, WOOD[0])
+    for x in (11, 23, 35):
+        c.vline(x, 1, 3, WOOD[1])
+    for x in (3, 44):
+        c.vline(x, 5, 5, WOOD[0])
+    return c.outlined(OUT)
+
+
+def make_platforms():
+    out = os.path.join(SPRITES, "platforms")
+    os.makedirs(out, exist_ok=True)
+    sheet = Sheet(48, 8, 1)
+    sheet.add("shuttle_0", draw_plate(48, 8, STONE))
+    sheet.save(os.path.join(out, "shuttle.png"), pivot=(0.5, 0.5))
+    sheet = Sheet(32, 8, 1)
+    sheet.add("slab_0", draw_plate(32, 8, HEAD_GREY, rivets=False))
+    sheet.save(os.path.join(out, "slab.png"), pivot=(0.5, 0.5))
+    sheet = Sheet(48, 6, 1)
+    sheet.add("plank_0", draw_plank())
+    sheet.save(os.path.join(out, "plank.png"), pivot=(0.5, 0.5))
+    sheet = Sheet(32, 8, 3)
+    frames = [sheet.add("crumble_%d" % i, draw_crumble(i)) for i in range(3)]
+    sheet.clip("idle", frames, 4, True)
+    sheet.save(os.path.join(out, "crumble.png"), pivot=(0.5, 0.5))
+    sheet = Sheet(32, 10, 2)
+    frames = [sheet.add("cloud_%d" % i, draw_cloud(i)) for i in range(2)]
+    sheet.clip("idle", frames, 3, True)
+    sheet.save(os.path.join(out, "cloud.png"), pivot=(0.5, 0.5))
+    sheet = Sheet(32, 14, 4)
+    frames = [sheet.add("propeller_%d" % i, draw_propeller(i)) for i in range(4)]
+    sheet.clip("idle", frames, 16, True)
+    sheet.save(os.path.join(out, "propeller.png"), pivot=(0.5, 0.79))
 
 
 def draw_crate(kind, squash=0):
@@ -1885,6 +1967,7 @@ def main():
     make_shooters()
     from art_ground_enemies import make_ground_enemies
     make_ground_enemies()
+    make_platforms()
 
 
 if __name__ == "__main__":

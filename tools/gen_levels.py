@@ -277,6 +277,7 @@ class Layout:
         self.stone = [[False] * w for _ in range(h)]
         self.objects = []
         self.props = {}
+        self.kinds = {}  # (x, y) -> "sand" or "mud": dirt cells drawn as that ground
 
     def ground(self, first, last, top=None):
         for x in range(first, last + 1):
@@ -319,6 +320,8 @@ class Layout:
                         name = "ground_inner_left"
                     elif name == "ground_fill" and not self.solid(x + 1, y - 1):
                         name = "ground_inner_right"
+                    if (x, y) in self.kinds:
+                        name = self.kinds[(x, y)] + ("_top" if not self.solid(x, y - 1) else "_fill")
                     ground[y][x] = TILE_ID[name] + 1
                 elif self.stone[y][x]:
                     ground[y][x] = TILE_ID["stone_mossy" if not self.solid(x, y - 1) else "stone_block"] + 1
@@ -335,7 +338,24 @@ class Layout:
                 {"id": 3, "name": "Objects", "type": "objectgroup", "x": 0, "y": 0, "opacity": 1, "visible": True,
                  "draworder": "topdown", "objects": self.objects}]
 
+    def special_grounds(self):
+        """A SpecialGround rectangle one tile over each stretch of sand or mud along its top."""
+        prefab = {"sand": "SandGround", "mud": "MudGround"}
+        for y in range(self.h):
+            x = 0
+            while x < self.w:
+                kind = self.kinds.get((x, y))
+                if kind in prefab and not self.solid(x, y - 1):
+                    first = x
+                    while self.kinds.get((x, y)) == kind and not self.solid(x, y - 1):
+                        x += 1
+                    self.obj("%s%d" % (prefab[kind], len(self.objects) + 1), prefab[kind], first * TILE,
+                             (y - 1) * TILE, (x - first) * TILE, TILE)
+                else:
+                    x += 1
+
     def write(self, name, world, level):
+        self.special_grounds()
         layers = self.layers()
         write_json(os.path.join(LEVELS, name + ".tmj"), {
             "type": "map", "version": FORMAT_VERSION, "tiledversion": TILED_VERSION, "orientation": "orthogonal",
@@ -600,6 +620,67 @@ def make_level_1_12():
         lv.obj("Trunk%d" % (i + 1), "TrunkEnemy", (first + last + 1) * TILE // 2, (top - 1) * TILE,
                props=[fprop("minX", reach), fprop("maxX", reach)])
     lv.write("Level_1_12", 0, 11)
+L19_W, L19_H, L19_SURFACE = 86, 18, 14
+L19_PIT = (10, 10)          # (first column, width) the shuttle crosses
+L19_SAND = (21, 26)         # first, last column of sand
+L19_LIFT_PIT = (28, 3)      # the lift rises out of it, flush with both edges when down
+L19_DIP = (38, 4, 2)        # first column, width, depth of the dip the first cloud sinks into
+L19_LONG_PIT = (44, 12)     # the falling kinds, edge to edge
+L19_MUD = (58, 64)
+L19_BRIDGE = (68, 75)       # a frosted stone bridge over a pit
+
+
+def make_level_1_9():
+    lv = Layout(L19_W, L19_H, L19_SURFACE)
+    pit, pw = L19_PIT
+    lift, lw = L19_LIFT_PIT
+    dip, dw, depth = L19_DIP
+    long_pit, long_w = L19_LONG_PIT
+    b0, b1 = L19_BRIDGE
+    lv.ground(0, pit - 1)
+    lv.ground(pit + pw, lift - 1)
+    lv.ground(lift + lw, dip - 1)
+    lv.ground(dip, dip + dw - 1, L19_SURFACE + depth)
+    lv.ground(dip + dw, long_pit - 1)
+    lv.ground(long_pit + long_w, b0 - 1)
+    lv.ground(b1 + 1, L19_W - 1)
+    lv.stones(b0, b1, L19_SURFACE, L19_SURFACE)
+    lv.stones(0, 0, 0, L19_SURFACE - 1)
+    lv.stones(L19_W - 1, L19_W - 1, 0, L19_SURFACE - 1)
+    for x in range(L19_SAND[0], L19_SAND[1] + 1):
+        for y in range(L19_SURFACE, L19_H):
+            lv.kinds[(x, y)] = "sand"
+    for x in range(L19_MUD[0], L19_MUD[1] + 1):
+        for y in range(L19_SURFACE, L19_H):
+            lv.kinds[(x, y)] = "mud"
+    # A mud wall beside the start: a column of mud the hero can slide down.
+    for y in range(5, L19_SURFACE):
+        lv.dirt[y][1] = True
+        lv.kinds[(1, y)] = "mud"
+    lv.props = {4: "sign", 24: "rock", 61: "grass_tuft", 80: "sign"}
+    surface = L19_SURFACE * TILE
+    lv.obj("Start", "StartPoint", 4 * TILE + TILE // 2, surface)
+    lv.obj("End", "EndPoint", (L19_W - 5) * TILE + TILE // 2, surface)
+    lv.obj("Hero", "Hero", 4 * TILE + TILE // 2, surface)
+    for i, (first, width) in enumerate(((pit, pw), (lift, lw), (long_pit, long_w), (b0, b1 - b0 + 1))):
+        lv.obj("KillZone%d" % (i + 1), "KillZone", first * TILE, (L19_H - 2) * TILE, width * TILE, 2 * TILE)
+    lv.obj("RespawnPoint1", "RespawnPoint", (pit - 2) * TILE + TILE // 2, surface)
+    lv.obj("RespawnPoint2", "RespawnPoint", (long_pit - 2) * TILE + TILE // 2, surface)
+    lv.obj("MudWall1", "MudWall", 2 * TILE, 5 * TILE, TILE, (L19_SURFACE - 5) * TILE)
+    lv.obj("FrostGround1", "FrostGround", b0 * TILE, surface - TILE, (b1 - b0 + 1) * TILE, TILE)
+    # Platform positions are their centres; each top is level with the ground it joins (tops 0.5 or 0.375 thick).
+    lv.obj("Shuttle1", "MovingPlatform", (pit + pw / 2) * TILE, surface + 4)
+    lv.obj("Lift1", "MovingPlatform", (lift + lw / 2) * TILE, surface + 4,
+           props=[{"name": "movingPlatformMovementDirection", "type": "int", "value": 1}, fprop("minPos", 0.0),
+                  fprop("maxPos", 3.0)])
+    lv.obj("Orbit1", "OrbitingPlatform", (L19_SAND[0] + 3) * TILE, 8 * TILE)
+    lv.obj("Cloud1", "RespawnFallingPlatform", (dip + 1) * TILE, surface + 4)  # flush with the left edge
+    kinds = ["FallingPlatform", "FallingPlatform", "RespawnFallingPlatform", "MovingUpFallingPlatform",
+             "MovingUpFallingPlatform", "FallingPlatform"]
+    for i, cls in enumerate(kinds):
+        thick = 3 if cls == "MovingUpFallingPlatform" else 4
+        lv.obj("%s%d" % (cls, i + 1), cls, (long_pit + 1 + 2 * i) * TILE, surface + thick)
+    lv.write("Level_1_9", 0, 8)
 
 
 L111_W, L111_H, L111_SURFACE = 116, 18, 14
@@ -665,6 +746,7 @@ def main():
     make_level_1_3()
     make_level_1_7()
     make_level_1_8()
+    make_level_1_9()
     make_level_1_11()
     make_level_1_12()
 

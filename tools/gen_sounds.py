@@ -392,6 +392,42 @@ def fx_whoosh():
 
 EFFECTS["boing"] = fx_boing
 EFFECTS["whoosh"] = fx_whoosh
+def fx_sand_step():
+    """A soft dry hiss of sand under a foot."""
+    noise = Noise(21, smooth=0.6)
+    length = 0.09
+    return lowpass([noise() * envelope(i / RATE, length, attack=0.01) * 0.8 for i in range(int(length * RATE))], 0.5)
+
+
+def fx_mud_step():
+    """A wet squelch: a low gulp that bends down, with a sticky smack."""
+    noise = Noise(22, smooth=0.95)
+    length = 0.16
+    s = tone(length, slide(170, 70, length), sine, vol=0.8, attack=0.01)
+    add(s, [noise() * envelope(i / RATE, 0.08, attack=0.004) * 0.6 for i in range(int(0.08 * RATE))], at=0.05)
+    return lowpass(s, 0.3)
+
+
+def fx_ice_step():
+    """A small bright tick of a boot on frost."""
+    return add(tone(0.04, 2200, triangle, vol=0.5, release=0.03), tone(0.05, 3300, sine, vol=0.25, release=0.04))
+
+
+def fx_platform_creak():
+    """A looped slow creak of strained wood: two groans a second that start and end in silence."""
+    length = 1.0
+    s = [0.0] * int(length * RATE)
+    for at, f in ((0.1, 96), (0.55, 82)):
+        add(s, tone(0.3, slide(f, f * 1.25, 0.3), square, duty=0.15, vol=0.35, attack=0.08, release=0.15), at=at)
+    return lowpass(s, 0.15)
+
+
+EFFECTS["sand_step"] = fx_sand_step
+EFFECTS["mud_step"] = fx_mud_step
+EFFECTS["ice_step"] = fx_ice_step
+EFFECTS["platform_creak"] = fx_platform_creak
+# The ground's own steps repeat under everything, as the plain footstep does.
+GROUND_STEPS = {"footstep", "sand_step", "mud_step", "ice_step"}
 
 def fx_plant_spit():
     """A wet pop with a short rising squeak: the plant spitting a seed."""
@@ -595,7 +631,7 @@ SONGS = {
 
 def main():
     for name, make in EFFECTS.items():
-        loudness = FOOTSTEP_LOUDNESS if name == "footstep" else EFFECT_LOUDNESS
+        loudness = FOOTSTEP_LOUDNESS if name in GROUND_STEPS else EFFECT_LOUDNESS
         write_wav(os.path.join(SOUNDS, name + ".wav"), levelled(make(), loudness))
     for name, params in SONGS.items():
         write_wav(os.path.join(MUSIC, name + ".wav"), song(**params), peak=0.8)

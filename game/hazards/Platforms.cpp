@@ -269,21 +269,26 @@ nlohmann::json platformsReport(const World& world) {
     out.push_back({{"kind", h ? "shuttle" : "lift"}, {"name", m->gameObject().name()}, {"position", pos(m->transform())},
                    {"state", m->maxPosReached ? "backward" : "forward"}});
   }
+  // The falling kinds and the orbit are children of what the level placed: report the placed name.
+  auto placed = [](const Component& c) {
+    const Transform* p = c.transform().parent();
+    return p ? p->gameObject().name() : c.gameObject().name();
+  };
   for (const PlatformCircularMovement* c : world.findObjectsOfType<PlatformCircularMovement>())
-    out.push_back({{"kind", "orbit"}, {"name", c->gameObject().name()}, {"position", pos(c->transform())},
+    out.push_back({{"kind", "orbit"}, {"name", placed(*c)}, {"position", pos(c->transform())},
                    {"state", "circling"}});
   for (const OneWayPlatform* o : world.findObjectsOfType<OneWayPlatform>())
     out.push_back({{"kind", "one_way"}, {"name", o->gameObject().name()}, {"position", pos(o->transform())},
                    {"state", "standing"}});
   for (const FallingPlatform* f : world.findObjectsOfType<FallingPlatform>())
-    out.push_back({{"kind", "crumbling"}, {"name", f->gameObject().name()}, {"position", pos(f->transform())},
+    out.push_back({{"kind", "crumbling"}, {"name", placed(*f)}, {"position", pos(f->transform())},
                    {"state", f->dropped() ? "falling" : "resting"}});
   for (const RespawnFallingPlatform* r : world.findObjectsOfType<RespawnFallingPlatform>())
-    out.push_back({{"kind", "cloud"}, {"name", r->gameObject().name()}, {"position", pos(r->transform())},
+    out.push_back({{"kind", "cloud"}, {"name", placed(*r)}, {"position", pos(r->transform())},
                    {"state", bodyState(r->parentRigidbody2D.get()) == "falling" ? "falling" : "resting"}});
   for (const MovingUpFallingPlatform* u : world.findObjectsOfType<MovingUpFallingPlatform>()) {
     const std::string s = bodyState(u->parentRigidbody2D.get());
-    out.push_back({{"kind", "propeller"}, {"name", u->gameObject().name()}, {"position", pos(u->transform())},
+    out.push_back({{"kind", "propeller"}, {"name", placed(*u)}, {"position", pos(u->transform())},
                    {"state", u->platformMovingBack ? "flying_back" : s == "falling" ? "falling" : "resting"}});
   }
   return out;
