@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody2D.hpp"
 #include "game/play/Boxes.hpp"
 #include "game/play/Pickups.hpp"
+#include "game/hazards/Platforms.hpp"
 
 namespace leap {
 namespace {
@@ -125,6 +126,36 @@ TEST(ContentCheck, EveryBoxContentCanDropAndBeWired) {
       problems.push_back(entry + ": coin not on its root");
   }
   EXPECT_TRUE(problems.empty()) << problems.size() << " box content problem(s):" << listed(problems);
+}
+
+// Spikes cut loose what carries the tag "FallingPlatform": only a crumbling platform's collider may carry it, and
+// every crumbling platform's collider does.
+TEST(ContentCheck, OnlyCrumblingPlatformCollidersAreTaggedFallingPlatform) {
+  ContentCache::clear();
+  std::vector<std::string> problems;
+  int tagged = 0;
+  for (const std::string& path : contentFiles("prefabs", ".json")) {
+    World w;
+    installContent(w);
+    w.createScene("TagCheck");
+    GameObject* root = Instantiate(Prefab{path}, {});
+    if (!root) continue;  // EveryPrefabInstantiates names it
+    std::vector<Transform*> todo{&root->transform()};
+    while (!todo.empty()) {
+      Transform* t = todo.back();
+      todo.pop_back();
+      for (Transform* c : t->children()) todo.push_back(c);
+      GameObject& o = t->gameObject();
+      const bool isTagged = o.CompareTag("FallingPlatform");
+      const bool crumbles = o.GetComponent<FallingPlatform>() != nullptr;
+      tagged += isTagged;
+      if (isTagged && !(crumbles && o.GetComponent<Collider2D>()))
+        problems.push_back(path + ": '" + o.name() + "' is tagged FallingPlatform but is no crumbling platform's collider");
+      if (crumbles && !isTagged) problems.push_back(path + ": '" + o.name() + "' crumbles but is not tagged FallingPlatform");
+    }
+  }
+  EXPECT_GE(tagged, 1);
+  EXPECT_TRUE(problems.empty()) << listed(problems);
 }
 
 TEST(ContentCheck, EveryListedSceneLoads) {

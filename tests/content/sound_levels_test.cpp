@@ -46,7 +46,7 @@ double brightness(const std::vector<float>& s) {
 }
 
 TEST(SoundLevels, EffectsShareOneLoudnessFarBelowFullScaleAndTheFootstepIsASoftStep) {
-  std::vector<std::pair<std::string, double>> levels;
+  std::vector<std::pair<std::string, double>> levels, grounds;
   double footstep = 0;
   for (const auto& e : fs::directory_iterator(kContent / "sounds")) {
     if (e.path().extension() != ".wav") continue;
@@ -60,6 +60,8 @@ TEST(SoundLevels, EffectsShareOneLoudnessFarBelowFullScaleAndTheFootstepIsASoftS
     if (name == "footstep") {
       footstep = db;
       EXPECT_LT(brightness(s), 0.15) << "the footstep is a click, not a step";
+    } else if (name.size() > 5 && name.compare(name.size() - 5, 5, "_step") == 0) {
+      grounds.emplace_back(name, db);  // the steps special ground plays instead: as soft as the footstep
     } else {
       levels.emplace_back(name, db);
     }
@@ -73,6 +75,7 @@ TEST(SoundLevels, EffectsShareOneLoudnessFarBelowFullScaleAndTheFootstepIsASoftS
   EXPECT_GE(common, -24.0) << "effects are levelled too quietly to hear over the music";
   for (const auto& [name, db] : levels) EXPECT_NEAR(db, common, 1.5) << name;
   EXPECT_LT(footstep, common - 8.0) << "the footstep repeats under everything and must sit well below it";
+  for (const auto& [name, db] : grounds) EXPECT_NEAR(db, footstep, 1.5) << name;
 }
 
 }  // namespace
