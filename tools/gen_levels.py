@@ -674,6 +674,8 @@ def make_level_1_9():
            props=[{"name": "movingPlatformMovementDirection", "type": "int", "value": 1}, fprop("minPos", 0.0),
                   fprop("maxPos", 3.0)])
     lv.obj("Orbit1", "OrbitingPlatform", (L19_SAND[0] + 3) * TILE, 8 * TILE)
+    # A plank three tiles over the start's ground to jump up through (its top 3 px over its centre).
+    lv.obj("OneWayPlank1", "OneWayPlatform", 7 * TILE + TILE // 2, surface - 3 * TILE + 3)
     lv.obj("Cloud1", "RespawnFallingPlatform", (dip + 1) * TILE, surface + 4)  # flush with the left edge
     kinds = ["FallingPlatform", "FallingPlatform", "RespawnFallingPlatform", "MovingUpFallingPlatform",
              "MovingUpFallingPlatform", "FallingPlatform"]

@@ -278,7 +278,7 @@ nlohmann::json platformsReport(const World& world) {
     out.push_back({{"kind", "orbit"}, {"name", placed(*c)}, {"position", pos(c->transform())},
                    {"state", "circling"}});
   for (const OneWayPlatform* o : world.findObjectsOfType<OneWayPlatform>())
-    out.push_back({{"kind", "one_way"}, {"name", o->gameObject().name()}, {"position", pos(o->transform())},
+    out.push_back({{"kind", "one_way"}, {"name", placed(*o)}, {"position", pos(o->transform())},
                    {"state", "standing"}});
   for (const FallingPlatform* f : world.findObjectsOfType<FallingPlatform>())
     out.push_back({{"kind", "crumbling"}, {"name", placed(*f)}, {"position", pos(f->transform())},
