@@ -146,7 +146,10 @@ def build():
                                                           "color": "#ffffff"}]},
                       text("Text", "Loading...", 0, -70, 700, 70, 48)]},
     ]
-    header = {"name": "Header", "components": [rect(0, -60, 1920, 120, (0.5, 1))], "children": [
+    # The hearts refill counts down in TimeHealth; inert on a level's header (the shop's in-game flag).
+    refill = {"type": "HealthHeartManager", "shopManager": S, "text": S + "/Header/TimeHealth",
+              "heartAmount": S + "/Header/Hearts", "format": "mm\\:ss", "rewardMinutes": 30}
+    header = {"name": "Header", "components": [rect(0, -60, 1920, 120, (0.5, 1)), refill], "children": [
         icon("HeartIcon", HEART, -860, 0, 64), text("Hearts", "5", -770, 0, 100, 70, 48, align=3),
         text("Slash", "/", -735, 0, 40, 70, 48), text("Max", "5", -700, 0, 60, 70, 48),
         text("TimeHealth", "", -640, 0, 140, 70, 32, "#cbd5e1", REG),

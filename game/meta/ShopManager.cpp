@@ -35,6 +35,13 @@ template <typename T, typename E> void eventField(TypeBuilder<T>& r, const std::
   });
 }
 
+// What the header's refill countdown shows, empty when hidden.
+std::string timeHealthText(const ShopManager& shop) {
+  GameObject* o = shop.timeHealth.get();
+  Text* t = o && o->activeInHierarchy() ? o->GetComponent<Text>() : nullptr;
+  return t ? t->text : "";
+}
+
 // The scene's shop as a player sees it.
 [[maybe_unused]] const bool kShopReport = [] {
   App::addStartupHook([](World&, const AppOptions&) {
@@ -57,6 +64,7 @@ template <typename T, typename E> void eventField(TypeBuilder<T>& r, const std::
               {"indicator", indicator && indicator->activeSelf() && indicatorText ? indicatorText->text : ""},
               {"open_panel", open},
               {"header", shop->header && shop->header->activeInHierarchy()},
+              {"time_health", timeHealthText(*shop)},
               {"store", store},
               {"unfinished", Purchases::platform().unfinishedPurchases().size()}};
     });

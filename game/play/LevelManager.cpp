@@ -9,6 +9,7 @@
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/core/ScenesManager.hpp"
 #include "game/core/SoundManager.hpp"
+#include "game/meta/HealthHeartManager.hpp"
 #include "game/play/BeginnerModeManager.hpp"
 #include "game/play/HealthManager.hpp"
 #include "game/play/LevelInformation.hpp"
@@ -41,6 +42,8 @@ void LevelManager::Start() {
   const int hearts = prefs.GetHearts();
   if (hearts > 0) {
     prefs.SetHearts(hearts - 1);
+    // A heart spent from a full stock refills a whole wait after the spend.
+    HealthHeartManager::HandleAfterHeartDecrease();
   } else {
     logWarning("the level started with ", hearts, " hearts saved; no entry fee taken");
     if (hearts < 0) prefs.SetHearts(0);
