@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/SceneFile.hpp"
+#include "engine/core/Services.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/core/SceneShortcut.hpp"
 #include "tests/game/core/SoundTestSupport.hpp"
@@ -136,6 +137,9 @@ class LevelSelectionHearts : public flowtest::FlowWorld {
   }
   void open(int hearts) {
     PlayerPrefsHandler::Instance().SetHearts(hearts);
+    // A heart was just spent: the header's refill is not due, so it leaves the stock alone.
+    PlayerPrefsHandler::Instance().SetLastHeartReward(
+        toText(fromTimePoint(Clock::current().now(), DateKind::Local)));
     ASSERT_TRUE(world->loadSceneNow(world->buildIndexOf("LevelSelection")));
     frames(1);
     shortcut = world->findObjectOfType<SceneShortcut>();
