@@ -1402,6 +1402,138 @@ def make_patrol_enemies():
     sheet.save(os.path.join(out, "ghost.png"), pivot=(0.5, 0.5))
 
 
+PIG = [(176, 92, 108, 255), (232, 146, 156, 255), (252, 198, 200, 255)]
+RADISH = [(140, 26, 70, 255), (206, 52, 104, 255), (246, 120, 160, 255)]
+
+
+def flashed(img, flash):
+    return img.map(lambda p: (255, 255, 255, p[3])) if flash else img
+
+
+def draw_live_shell(spin=0, squash_x=0.0, squash_y=0.0, flash=False, eyes=True):
+    """The snail's shell on the ground, facing left: it slides with its spiral turning (`spin` 0..3) and peeks
+    out with two eyes while it lies still."""
+    c = Canvas(32, 32)
+    rx, ry = 8 * (1 - squash_x), 8 * (1 - squash_y)
+    cy = 31 - ry
+    c.ellipse(16, cy, rx, ry, SNAIL_SHELL[1])
+    ox, oy = ((-1, -1), (1, -1), (1, 1), (-1, 1))[spin % 4]
+    c.ellipse(16 + ox, cy + oy, rx * 0.6, ry * 0.6, SNAIL_SHELL[2])
+    c.ellipse(16 + 2 * ox, cy + 2 * oy, rx * 0.3, ry * 0.3, SNAIL_SHELL[0])
+    if eyes:
+        for ex in (9, 12):
+            c.rect(ex, int(cy) - 1, 2, 2, OUT)
+    return flashed(c.outlined(OUT), flash)
+
+
+def draw_pig(step=0, bob=0, flash=False, eyes="open", angry=False):
+    """A round pink pig facing left on four short legs; `angry` reddens it and knits its brows."""
+    c = Canvas(32, 32)
+    ground = 31
+    pal = [mix(p, RED[1], 0.35) for p in PIG] if angry else PIG
+    for lx, lift in ((9, max(0, step)), (13, max(0, -step)), (19, max(0, step)), (23, max(0, -step))):
+        c.rect(lx, ground - 3 - lift, 3, 3, pal[0])
+    cy = ground - 10 - bob
+    c.ellipse(16, cy, 11, 8, pal[1])
+    c.ellipse(14, cy - 3, 6, 3, pal[2])
+    c.ellipse(5, cy + 1, 3, 2.5, pal[2])  # snout
+    c.set(4, cy + 1, OUT)
+    c.set(6, cy + 1, OUT)
+    c.rect(12, cy - 9, 3, 3, pal[0])  # ears
+    c.rect(19, cy - 9, 3, 3, pal[0])
+    ex, ey = 9, cy - 3
+    if eyes == "open":
+        c.rect(ex, ey, 2, 2, OUT)
+        if angry:
+            c.line(ex - 1, ey - 3, ex + 2, ey - 1, OUT)
+    else:
+        c.line(ex - 1, ey - 1, ex + 1, ey + 1, OUT)
+        c.line(ex + 1, ey - 1, ex - 1, ey + 1, OUT)
+    return flashed(c.outlined(OUT), flash)
+
+
+def draw_radish(leaves=0, legs=False, step=0, flash=False, eyes="open", squash=0.0):
+    """A red radish facing left with a tuft of leaves; floating it beats its leaves (`leaves` -1..1), grounded it
+    stands on two small legs."""
+    c = Canvas(32, 32)
+    ground = 31
+    k = 1 - squash
+    bottom = ground - (4 if legs else 6)
+    ry = 7 * k
+    cy = bottom - ry
+    if legs:
+        for lx, lift in ((13, max(0, step)), (18, max(0, -step))):
+            c.rect(lx, ground - 4 - lift, 2, 4 - (1 if lift else 0), OUT)
+    c.ellipse(16, cy, 8, ry, RADISH[1])
+    c.ellipse(14, cy - 2 * k, 4, 3 * k, RADISH[2])
+    c.vline(16, int(bottom), int(bottom) + 1, RADISH[0])  # root tip
+    top = int(cy - ry)
+    for dx, lean in ((-3, -2), (0, 0), (3, 2)):
+        tip = lean + int(3 * leaves) * (1 if dx else 0)
+        c.line(16 + dx, top, 16 + dx + tip, top - 6, LEAF[1])
+        c.ellipse(16 + dx + tip, top - 6, 2, 1.5, LEAF[2])
+    ex = 11
+    ey = int(cy) - 1
+    if eyes == "open":
+        c.rect(ex, ey, 2, 2, OUT)
+        c.rect(ex + 4, ey, 2, 2, OUT)
+    else:
+        for x in (ex, ex + 4):
+            c.line(x - 1, ey - 1, x + 1, ey + 1, OUT)
+            c.line(x + 1, ey - 1, x - 1, ey + 1, OUT)
+    return flashed(c.outlined(OUT), flash)
+
+
+def fading(frames_of, n=6, start=2):
+    return [(img.faded(1 - i / n) if i >= start else img) for i, img in enumerate(frames_of)]
+
+
+def make_shell_pig_radish():
+    out = os.path.join(SPRITES, "enemies")
+    # The live shell: pivot at the feet, like the snail.
+    sheet = Sheet(32, 32, 8)
+    idle = [sheet.add("idle_%d" % i, draw_live_shell(eyes=i != 3)) for i in range(4)]
+    slide = [sheet.add("slide_%d" % i, draw_live_shell(spin=i, eyes=False)) for i in range(4)]
+    wall = [sheet.add("wall_hit_%d" % i, draw_live_shell(squash_x=(0.25, 0.15, 0.05, 0)[i], eyes=False))
+            for i in range(4)]
+    hit = [sheet.add("hit_%d" % i, draw_live_shell(flash=i in (0, 2), eyes=False)) for i in range(5)]
+    top = fading([draw_live_shell(squash_y=min(0.5, 0.12 * (i + 1)), eyes=False) for i in range(6)])
+    top = [sheet.add("top_hit_%d" % i, img) for i, img in enumerate(top)]
+    sheet.clip("idle", idle, 6, True)
+    sheet.clip("slide", slide, 16, True)
+    sheet.clip("wall_hit", wall, 20, False)
+    sheet.clip("hit", hit, 20, False)
+    sheet.clip("top_hit", top, 12, False)
+    sheet.save(os.path.join(out, "snail_shell.png"), pivot=(0.5, 0.0))
+    # The pig: pivot at the feet.
+    sheet = Sheet(32, 32, 8)
+    idle = [sheet.add("idle_%d" % i, draw_pig(bob=(0, 0, 1, 1)[i % 4], eyes="open")) for i in range(6)]
+    walk = [sheet.add("walk_%d" % i, draw_pig(step=(-1, 0, 1, 0)[i % 4], bob=i % 2)) for i in range(8)]
+    run = [sheet.add("run_%d" % i, draw_pig(step=(-1, 1)[i % 2], bob=(i + 1) % 2, angry=True)) for i in range(6)]
+    hit = [sheet.add("hit_%d" % i, draw_pig(flash=i in (0, 2), eyes="hurt", angry=True)) for i in range(5)]
+    death = [sheet.add("death_%d" % i, img) for i, img in enumerate(fading([draw_pig(eyes="hurt", angry=True)] * 6))]
+    sheet.clip("idle", idle, 8, True)
+    sheet.clip("walk", walk, 10, True)
+    sheet.clip("run", run, 16, True)
+    sheet.clip("hit", hit, 20, False)
+    sheet.clip("death", death, 12, False)
+    sheet.save(os.path.join(out, "angry_pig.png"), pivot=(0.5, 0.0))
+    # The radish: pivot at the feet (floating, its feet are where it hangs).
+    sheet = Sheet(32, 32, 8)
+    idle1 = [sheet.add("idle1_%d" % i, draw_radish(leaves=(-1, 0, 1, 0)[i % 4])) for i in range(8)]
+    idle2 = [sheet.add("idle2_%d" % i, draw_radish(legs=True, squash=(0, 0.05)[i % 2])) for i in range(6)]
+    run = [sheet.add("run_%d" % i, draw_radish(legs=True, step=(-1, 1)[i % 2])) for i in range(6)]
+    hit = [sheet.add("hit_%d" % i, draw_radish(legs=True, flash=i in (0, 2), eyes="hurt")) for i in range(5)]
+    death = fading([draw_radish(legs=True, eyes="hurt", squash=min(0.4, 0.08 * (i + 1))) for i in range(6)])
+    death = [sheet.add("death_%d" % i, img) for i, img in enumerate(death)]
+    sheet.clip("idle1", idle1, 14, True)
+    sheet.clip("idle2", idle2, 8, True)
+    sheet.clip("run", run, 14, True)
+    sheet.clip("hit", hit, 20, False)
+    sheet.clip("death", death, 12, False)
+    sheet.save(os.path.join(out, "radish.png"), pivot=(0.5, 0.0))
+
+
 def make_trap_heads():
     out = os.path.join(SPRITES, "traps")
     os.makedirs(out, exist_ok=True)
@@ -1968,6 +2100,7 @@ def main():
     from art_ground_enemies import make_ground_enemies
     make_ground_enemies()
     make_platforms()
+    make_shell_pig_radish()
 
 
 if __name__ == "__main__":

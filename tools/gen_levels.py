@@ -404,11 +404,8 @@ def make_level_1_2():
     lv.obj("RespawnPoint1", "RespawnPoint", (start - 3) * TILE + TILE // 2, L12_SURFACE * TILE)
     walker(lv, "Mushroom1", "MushroomEnemy", *L12_MUSHROOM)
     for i, (first, last) in enumerate(L12_SNAILS):
-        # The shell waits, hidden, where a level designer can find it; the snail names it.
-        shell = lv.obj("Snail%dShell" % (i + 1), "SnailShellEmpty", (first + last + 1) * TILE // 2,
-                       L12_SURFACE * TILE, visible=False)
-        walker(lv, "Snail%d" % (i + 1), "SnailEnemy", first, last,
-               extra=[{"name": "snailsShellEnemyEmptyObject", "type": "object", "value": shell}])
+        # The shells wait, hidden, where a level designer can find them.
+        snail_with_shells(lv, "Snail%d" % (i + 1), first, last, L12_SURFACE)
     for i, (first, last) in enumerate(L12_GHOSTS):
         walker(lv, "Ghost%d" % (i + 1), "GhostEnemy", first, last, y=L12_SURFACE - 1.2)
     for i, (first, last, row) in enumerate(L12_BIRDS):
@@ -741,6 +738,48 @@ def make_level_1_11():
     lv.write("Level_1_11", 0, 10)
 
 
+L110_W, L110_H, L110_SURFACE = 100, 20, 14
+L110_TRENCH = (12, 27, 2)          # first, last column and depth of the walled trench the snails' shells bounce in
+L110_SNAILS = [(14, 25)]
+L110_PIGS = [(32, 52), (55, 62)]
+L110_DIP = (66, 81, 1)             # first, last column and depth of the low ground under the radishes
+L110_RADISHES = [(67, 74, 3), (75, 80, 3)]  # first, last column, height over the low ground
+
+
+def snail_with_shells(lv, name, first, last, floor):
+    """A snail naming its hidden empty shell, which names the hidden live shell it wakes."""
+    x = (first + last + 1) * TILE // 2
+    live = lv.obj(name + "LiveShell", "SnailsShellEnemy", x, floor * TILE, visible=False)
+    empty = lv.obj(name + "Shell", "SnailShellEmpty", x, floor * TILE, visible=False,
+                   props=[{"name": "snailsShellEnemy", "type": "object", "value": live}])
+    walker(lv, name, "SnailEnemy", first, last, y=floor,
+           extra=[{"name": "snailsShellEnemyEmptyObject", "type": "object", "value": empty}])
+
+
+def make_level_1_10():
+    lv = Layout(L110_W, L110_H, L110_SURFACE)
+    t0, t1, depth = L110_TRENCH
+    d0, d1, dip = L110_DIP
+    lv.ground(0, t0 - 1)
+    lv.ground(t0, t1, top=L110_SURFACE + depth)
+    lv.ground(t1 + 1, d0 - 1)
+    lv.ground(d0, d1, top=L110_SURFACE + dip)
+    lv.ground(d1 + 1, L110_W - 1)
+    lv.stones(0, 0, 0, L110_SURFACE - 1)
+    lv.stones(L110_W - 1, L110_W - 1, 0, L110_SURFACE - 1)
+    lv.props = {4: "sign", 30: "flower", 44: "bush", 60: "grass_tuft", 86: "rock", 94: "sign"}
+    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, L110_SURFACE * TILE)
+    lv.obj("End", "EndPoint", (L110_W - 5) * TILE + TILE // 2, L110_SURFACE * TILE)
+    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, L110_SURFACE * TILE)
+    for i, (first, last) in enumerate(L110_SNAILS):
+        snail_with_shells(lv, "Snail%d" % (i + 1), first, last, L110_SURFACE + depth)
+    for i, (first, last) in enumerate(L110_PIGS):
+        walker(lv, "AngryPig%d" % (i + 1), "AngryPigEnemy", first, last)
+    for i, (first, last, height) in enumerate(L110_RADISHES):
+        walker(lv, "Radish%d" % (i + 1), "RadishEnemy", first, last, y=L110_SURFACE + dip - height)
+    lv.write("Level_1_10", 0, 9)
+
+
 def main():
     make_tileset()
     make_level_1_1()
@@ -749,6 +788,7 @@ def main():
     make_level_1_7()
     make_level_1_8()
     make_level_1_9()
+    make_level_1_10()
     make_level_1_11()
     make_level_1_12()
 

@@ -514,6 +514,34 @@ EFFECTS.update({"rock_break": fx_rock_break, "duck_death": fx_duck_death, "chick
                 "rino_thud": fx_rino_thud})
 
 
+def fx_pig_death():
+    """A short grunting squeal: the pig stomped (its first stomp plays it too)."""
+    s = tone(0.2, slide(420, 260, 0.18), square, vol=0.35, release=0.08)
+    add(s, tone(0.14, slide(900, 500, 0.12), triangle, vol=0.4, release=0.06), at=0.05)
+    return lowpass(s, 0.45)
+
+
+def fx_radish_death():
+    """A leafy pop: the radish squashed."""
+    noise = Noise(11, smooth=0.5)
+    s = [noise() * envelope(i / RATE, 0.06, attack=0.002) * 0.6 for i in range(int(0.06 * RATE))]
+    add(s, tone(0.16, slide(1300, 420, 0.15), triangle, vol=0.55, release=0.07), at=0.02)
+    return lowpass(s, 0.55)
+
+
+def fx_shell_death():
+    """A hard knock and a crack: the snail's shell broken."""
+    noise = Noise(13, smooth=0.3)
+    s = [noise() * envelope(i / RATE, 0.05, attack=0.001) * 0.8 for i in range(int(0.05 * RATE))]
+    add(s, tone(0.12, slide(700, 300, 0.1), square, vol=0.3, release=0.05), at=0.01)
+    return lowpass(s, 0.6)
+
+
+EFFECTS["pig_death"] = fx_pig_death
+EFFECTS["radish_death"] = fx_radish_death
+EFFECTS["shell_death"] = fx_shell_death
+
+
 # -------------------------------------------------------------------------------------------------- music
 
 MAJOR = [0, 2, 4, 5, 7, 9, 11]

@@ -1,12 +1,30 @@
 #include "game/hazards/EnemyReport.hpp"
 
 #include "engine/core/World.hpp"
+#include "game/hazards/AbstractEnemy.hpp"
+#include "game/hazards/AngryPigEnemy.hpp"
 #include "game/hazards/EnemyKillManager.hpp"
 #include "game/hazards/EnemyManager.hpp"
+#include "game/hazards/RadishEnemy.hpp"
 #include "game/hazards/RinoEnemy.hpp"
+#include "game/hazards/SnailsShellEnemy.hpp"
 #include "game/hazards/TurtleEnemy.hpp"
 
 namespace leap {
+
+namespace {
+nlohmann::json describe(const AbstractEnemy& e) {
+  const Vec3 p = e.transform().position();
+  nlohmann::json d = {{"name", e.gameObject().name()},
+                      {"kind", e.typeName()},
+                      {"position", {{"x", p.x}, {"y", p.y}}},
+                      {"dead", e.dead}};
+  if (auto* shell = dynamic_cast<const SnailsShellEnemy*>(&e)) d["isMoving"] = shell->isMoving;
+  if (auto* pig = dynamic_cast<const AngryPigEnemy*>(&e)) d["angry"] = pig->angry;
+  if (auto* radish = dynamic_cast<const RadishEnemy*>(&e)) d["isIdle2"] = radish->isIdle2;
+  return d;
+}
+}  // namespace
 
 nlohmann::json enemiesReport(const World& world) {
   const EnemyKillManager* kills = world.findObjectOfType<EnemyKillManager>(true);
@@ -22,6 +40,9 @@ nlohmann::json enemiesReport(const World& world) {
   for (const RinoEnemy* r : world.findObjectsOfType<RinoEnemy>(true))
     out["rinos"].push_back({{"name", r->gameObject().name()}, {"speed", r->speed}, {"detections", r->detections()},
                             {"wall_hits", r->wallHits()}, {"dead", r->dead}});
+  nlohmann::json list = nlohmann::json::array();
+  for (const AbstractEnemy* e : world.findObjectsOfType<AbstractEnemy>()) list.push_back(describe(*e));
+  out["list"] = std::move(list);
   return out;
 }
 
