@@ -739,9 +739,9 @@ def make_level_1_11():
 
 
 L110_W, L110_H, L110_SURFACE = 100, 20, 14
-L110_TRENCH = (12, 27, 2)          # first, last column and depth of the walled trench the snails' shells bounce in
+L110_TRENCH = (8, 33, 2)           # first, last column and depth of the walled trench the snails' shells bounce in
 L110_SNAILS = [(14, 25)]
-L110_PIGS = [(32, 52), (55, 62)]
+L110_PIGS = [(36, 52)]
 L110_DIP = (66, 81, 1)             # first, last column and depth of the low ground under the radishes
 L110_RADISHES = [(67, 74, 3), (75, 80, 3)]  # first, last column, height over the low ground
 
@@ -767,7 +767,7 @@ def make_level_1_10():
     lv.ground(d1 + 1, L110_W - 1)
     lv.stones(0, 0, 0, L110_SURFACE - 1)
     lv.stones(L110_W - 1, L110_W - 1, 0, L110_SURFACE - 1)
-    lv.props = {4: "sign", 30: "flower", 44: "bush", 60: "grass_tuft", 86: "rock", 94: "sign"}
+    lv.props = {4: "sign", 35: "flower", 44: "bush", 60: "grass_tuft", 86: "rock", 94: "sign"}
     lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, L110_SURFACE * TILE)
     lv.obj("End", "EndPoint", (L110_W - 5) * TILE + TILE // 2, L110_SURFACE * TILE)
     lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, L110_SURFACE * TILE)
