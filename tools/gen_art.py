@@ -992,6 +992,11 @@ def make_ui_frames():
     sheet.add("button_pressed", rounded_frame(16, grey(34), grey(150), grey(190), grey(176)))
     sheet.add("panel", rounded_frame(16, OUT, STONE[2], STONE[0], (29, 36, 51, 255)))
     sheet.add("panel_dark", rounded_frame(16, OUT, STONE[1], (20, 24, 36, 255), (17, 24, 39, 255)))
+    # the upgrade screens' price buttons: brown for coins, blue for diamonds (not tinted: text sits on them)
+    sheet.add("button_brown", rounded_frame(16, OUT, (196, 140, 82, 255), (112, 68, 36, 255), (150, 96, 52, 255),
+                                            lip=(88, 52, 28, 255)))
+    sheet.add("button_blue", rounded_frame(16, OUT, (112, 172, 236, 255), (36, 84, 150, 255), (54, 122, 202, 255),
+                                           lip=(28, 64, 120, 255)))
     sheet.save(os.path.join(out, "frames.png"))
 
     # Touch buttons: a glassy rounded key with a chunky glyph, and its pressed look (brighter, glyph sunk).

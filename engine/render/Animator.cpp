@@ -8,6 +8,7 @@
 #include "engine/core/World.hpp"
 #include "engine/render/AnimationSystem.hpp"
 #include "engine/render/SpriteRenderer.hpp"
+#include "engine/ui/Graphic.hpp"
 
 namespace leap {
 
@@ -474,7 +475,9 @@ void Animator::applySprite() {
   if (!controller || state_ < 0) return;
   const AnimatorState& s = controller->states()[static_cast<size_t>(state_)];
   if (!s.clip || s.clip->frames.empty()) return;
-  if (auto* r = GetComponent<SpriteRenderer>()) r->sprite = s.clip->frames[static_cast<size_t>(currentFrame())];
+  const SpriteRef& frame = s.clip->frames[static_cast<size_t>(currentFrame())];
+  if (auto* r = GetComponent<SpriteRenderer>()) r->sprite = frame;
+  else if (auto* i = GetComponent<Image>()) i->sprite = frame;  // a figure on a menu panel
 }
 
 void Animator::update(float dt) {

@@ -116,7 +116,7 @@ struct AnimatorStateInfo {
   bool IsName(const std::string& n) const { return !name.empty() && name == n; }
 };
 
-// Plays a controller on its object and drives the object's SpriteRenderer.
+// Plays a controller on its object and drives the object's SpriteRenderer (or, on a UI object, its Image).
 class Animator : public Component {
   LEAP_COMPONENT(Animator)
  public:
