@@ -26,6 +26,9 @@ void HeroHeightProbe::physicsStep(float) {
 
 nlohmann::json heroReport(World& world) {
   nlohmann::json out = nlohmann::json::object();
+  const Player* hero = world.findObjectOfType<Player>(true);
+  const std::optional<Hero> dressed = hero ? hero->dressedAs() : std::nullopt;
+  out["name"] = dressed ? nlohmann::json(std::string(name(*dressed))) : nlohmann::json(nullptr);
   const HeroHeightProbe* probe = world.findSystem<HeroHeightProbe>();
   const float* maxY = probe ? probe->maxY() : nullptr;
   out["max_y"] = maxY ? nlohmann::json(*maxY) : nlohmann::json(nullptr);

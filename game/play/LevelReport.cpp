@@ -19,6 +19,7 @@
 #include "game/play/LevelProgress.hpp"
 #include "game/play/LoseManager.hpp"
 #include "game/play/PauseManager.hpp"
+#include "game/play/Player.hpp"
 #include "game/play/TimeManager.hpp"
 #include "game/play/WeaponController.hpp"
 #include "game/play/CoinsManager.hpp"

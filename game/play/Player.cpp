@@ -85,6 +85,7 @@ void Player::OnEnable() {
 void Player::dressAsSelectedHero() {
   dressed_ = true;
   const Hero hero = selectedHero();
+  dressedHero_ = hero;
   const AnimatorControllerRef controllers[] = {maskDudeAnimator, ninjaFrogAnimator, pinkManAnimator, virtualGuyAnimator};
   const SpriteRef idles[] = {maskDudeIdle0Sprite, ninjaFrogIdle0Sprite, pinkManIdle0Sprite, virtualGuyIdle0Sprite};
   const size_t i = static_cast<size_t>(savedNumber(hero));

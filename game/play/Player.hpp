@@ -2,6 +2,8 @@
 // The hub of the hero's object: dresses it as the selected hero, holds the heroes' upgrade tables, is the one
 // door through which enemies and traps hurt it, kills it when it falls out of the level, heals it on health items
 // and starts its appearing.
+#include <optional>
+
 #include "engine/audio/AudioSource.hpp"
 #include "engine/content/SceneFile.hpp"
 #include "engine/core/Component.hpp"
@@ -57,11 +59,14 @@ class Player : public Component {
 
   // The saved "selected_hero"; a number that names no hero reads as the first (logged once per level).
   static Hero selectedHero();
+  // The hero this level's hero was dressed as; nothing before it was dressed.
+  std::optional<Hero> dressedAs() const { return dressed_ ? std::optional<Hero>(dressedHero_) : std::nullopt; }
 
  private:
   void dressAsSelectedHero();
   HealthManager* health();
   bool dressed_ = false;
+  Hero dressedHero_ = Hero::MaskDude;
 };
 
 }  // namespace leap

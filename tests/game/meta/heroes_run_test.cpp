@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/services/Preferences.hpp"
+#include "tests/TestFolders.hpp"
+
+namespace leap {
+namespace {
+
+nlohmann::json runBinary(const std::filesystem::path& data, const std::filesystem::path& report,
+                         const std::string& args) {
+  const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LEAPLING_QUIET=1 '") +
+                          LEAPLING_BINARY + "' --headless --seed 3 --data-dir '" + data.string() + "' --report '" +
+                          report.string() + "' " + args;
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream in(report);
+  return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The real binary: the heroes panel unlocks, selects and upgrades Ninja Frog by mouse, and the next level plays him.
+TEST(HeroesPanelRun, UnlockSelectUpgradeThenPlayTheHero) {
+  const auto dir = freshTempFolder("leapling_heroes_");
+  const auto data = dir / "data";
+  {
+    auto prefs = Preferences::open(data.string());
+    prefs->setInt("diamonds", 60);
+    prefs->setInt("coins", 200);
+  }
+  const nlohmann::json menu = runBinary(data, dir / "menu.json",
+                                        "--frames 150 --input '" LEAPLING_FIXTURE_DIR "/heroes_panel_buy.txt'");
+  ASSERT_TRUE(menu.contains("saved")) << menu.dump();
+  const nlohmann::json& saved = menu["saved"];
+  EXPECT_EQ(saved["ninja_frog_unlocked"], 1);
+  EXPECT_EQ(saved["selected_hero"], 1);
+  EXPECT_EQ(saved["diamonds"], 10);
+  EXPECT_EQ(saved["coins"], 100);
+  EXPECT_EQ(saved["ninja_frog_current_upgrade_level_for_speed"], 1);
+  EXPECT_EQ(menu["errors"], 0);
+
+  const nlohmann::json level = runBinary(data, dir / "level.json", "--frames 60 --scene Level_1_1");
+  ASSERT_TRUE(level.contains("level")) << level.dump();
+  EXPECT_EQ(level["level"]["hero"]["name"], "NinjaFrog");
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace leap
