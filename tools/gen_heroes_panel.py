@@ -83,7 +83,7 @@ def card(ui, hero, x, fields):
     select = ui.button("SelectButton", "Select", 60, -45, 240, 64, PANEL, type_name + "SelectButtonPressed",
                        "#16a34a", size=32)
     select["components"][1]["color"] = "#16a34a"
-    children = [figure, ui.text("Name", shown, 60, 52, 260, 48, 36, align=4),
+    children = [figure, ui.text("Name", shown, 60, 52, 290, 48, 32, align=4),
                 ui.text("Caption", "Select:", 60, 8, 260, 36, 26, "#cbd5e1"), select]
     fields[prefix + "SelectButtonObject"] = base + "/SelectButton"
     fields[prefix + "SelectButton"] = base + "/SelectButton"

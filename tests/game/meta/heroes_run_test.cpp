@@ -31,7 +31,7 @@ TEST(HeroesPanelRun, UnlockSelectUpgradeThenPlayTheHero) {
     prefs->setInt("coins", 200);
   }
   const nlohmann::json menu = runBinary(data, dir / "menu.json",
-                                        "--frames 150 --input '" LEAPLING_FIXTURE_DIR "/heroes_panel_buy.txt'");
+                                        "--frames 150 --input '" LEAPLING_FIXTURE_DIR "/heroes_panel_buy.txt' --screenshot '" + (dir / "menu.png").string() + "'");
   ASSERT_TRUE(menu.contains("saved")) << menu.dump();
   const nlohmann::json& saved = menu["saved"];
   EXPECT_EQ(saved["ninja_frog_unlocked"], 1);
