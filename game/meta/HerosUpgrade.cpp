@@ -109,32 +109,16 @@ void HerosUpgrade::InitUpgradeStatesOf(Hero hero) {
 void HerosUpgrade::PressUpgrade(Hero hero, HeroAttribute attribute) {
   const UpgradeTables* tables = UpgradeTables::game();
   if (!tables) return;
-  const UpgradeList& list = tables->hero(hero).list(attribute);
-  if (list.empty()) return;
-  const int level = savedUpgradeLevel(PlayerPrefsHandler::Instance(), hero, attribute);
-  const SpecificUpgradeData& row = upgradeRow(list, level);
-  const std::int32_t price = row.CostForNextUpgradeLevel;
-  const BuyableItemCurrency currency = row.buyableItemCurrency;
   const std::string word = kAttributeWord[static_cast<size_t>(attribute)];
   Ref<HerosUpgrade> self(this);
-  OpenConfirmation(std::string(kTitleName[index(hero)]) + " " + word,
-                   "Do you want to upgrade " + std::string(kSentenceName[index(hero)]) + " " + word + " for ", price,
-                   currency, [self, hero, attribute, level, price, currency] {
-                     HerosUpgrade* screen = self.get();
-                     if (!screen) return;
-                     if (!screen->HasEnoughCurrencyIfYesThenSubstract(price, currency)) {
-                       show(screen->notEnoughPopupPanel, true);
-                       return;
-                     }
-                     screen->PlayBuySound();
-                     show(screen->popupPanel, false);
-                     if (ShopManager* shop = screen->shopManager.get()) {
-                       shop->UpdateCoins(true);
-                       shop->UpdateDiamonds();
-                     }
-                     setSavedUpgradeLevel(PlayerPrefsHandler::Instance(), hero, attribute, level + 1);
-                     screen->InitUpgradeStatesOf(hero);
-                   });
+  PressUpgradeOf(
+      tables->hero(hero).list(attribute), savedUpgradeLevel(PlayerPrefsHandler::Instance(), hero, attribute),
+      std::string(kTitleName[index(hero)]) + " " + word,
+      "Do you want to upgrade " + std::string(kSentenceName[index(hero)]) + " " + word + " for ",
+      [hero, attribute](int level) { setSavedUpgradeLevel(PlayerPrefsHandler::Instance(), hero, attribute, level); },
+      [self, hero] {
+        if (HerosUpgrade* screen = self.get()) screen->InitUpgradeStatesOf(hero);
+      });
 }
 
 void HerosUpgrade::PressUnlock(Hero hero) {

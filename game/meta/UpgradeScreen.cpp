@@ -134,4 +134,34 @@ void AbstractUpgradeScreen::OpenConfirmation(const std::string& title, const std
   }
 }
 
+void AbstractUpgradeScreen::PressUpgradeOf(const UpgradeList& list, int level, const std::string& title,
+                                           const std::string& sentenceStart, std::function<void(int)> store,
+                                           std::function<void()> redraw) {
+  if (list.empty()) {
+    logError("Upgrade screen '", gameObject().name(), "': '", title, "' has no upgrade rows");
+    return;
+  }
+  const SpecificUpgradeData& row = upgradeRow(list, level);
+  const std::int32_t price = row.CostForNextUpgradeLevel;
+  const BuyableItemCurrency currency = row.buyableItemCurrency;
+  Ref<AbstractUpgradeScreen> self(this);
+  OpenConfirmation(title, sentenceStart, price, currency,
+                   [self, level, price, currency, store = std::move(store), redraw = std::move(redraw)] {
+                     AbstractUpgradeScreen* screen = self.get();
+                     if (!screen) return;
+                     if (!screen->HasEnoughCurrencyIfYesThenSubstract(price, currency)) {
+                       show(screen->notEnoughPopupPanel, true);
+                       return;
+                     }
+                     screen->PlayBuySound();
+                     show(screen->popupPanel, false);
+                     if (ShopManager* shop = screen->shopManager.get()) {
+                       shop->UpdateCoins(true);
+                       shop->UpdateDiamonds();
+                     }
+                     store(level + 1);
+                     redraw();
+                   });
+}
+
 }  // namespace leap

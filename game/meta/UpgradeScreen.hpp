@@ -72,6 +72,12 @@ class AbstractUpgradeScreen : public Component {
   void OpenConfirmation(const std::string& title, const std::string& sentenceStart, std::int32_t price,
                         BuyableItemCurrency currency, std::function<void()> confirm);
 
+  // An upgrade press: opens the confirmation for row `level` of `list`; its confirm pays, plays the buy sound,
+  // closes the popup, refreshes the header (coin sound included), stores `level` + 1 through `store` and calls
+  // `redraw`. Short of the row's currency, the not-enough popup opens over the confirmation and nothing changes.
+  void PressUpgradeOf(const UpgradeList& list, int level, const std::string& title, const std::string& sentenceStart,
+                      std::function<void(int)> store, std::function<void()> redraw);
+
   template <typename H> static void registerBase(TypeBuilder<H>& r);
   // Registers the eight widget fields of a block under the names its screen's content uses: `prefix` and `word`
   // spelled as in the field names ("maskDude", "Speed"); `sliderWord` names the slider and price label where the
