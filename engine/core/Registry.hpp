@@ -174,6 +174,10 @@ class TypeBuilder {
   void method(const std::string& name, void (T::*fn)(GameObject*)) {
     info_.methods[name] = {[fn](Component& c, const MethodArg& a) { (static_cast<T&>(c).*fn)(argObject(a)); }, true};
   }
+  // A method made of a call on the component (one handler per table row, say).
+  void methodCall(const std::string& name, std::function<void(T&)> fn) {
+    info_.methods[name] = {[fn](Component& c, const MethodArg&) { fn(static_cast<T&>(c)); }, false};
+  }
   // A routine method: calling it by name starts it as a routine named after the method.
   void method(const std::string& name, Routine (T::*fn)()) {
     info_.methods[name] = {[fn, name](Component& c, const MethodArg&) {

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/meta/HerosUpgrade.hpp"
+#include "game/meta/ItemsUpgrade.hpp"
 #include "game/meta/ShopManager.hpp"
 #include "game/meta/UpgradeLevels.hpp"
 #include "tests/game/core/SoundTestSupport.hpp"
@@ -15,10 +16,9 @@ namespace {
 
 using soundtest::clip;
 
-// The heroes panel with every widget it drives, a header and the two popups, on a throwaway store.
-class HeroesPanelTest : public soundtest::SoundServices {
+// An upgrade screen with a header and the two popups, on a throwaway store; each panel's fixture adds its widgets.
+class UpgradeScreenTest : public soundtest::SoundServices {
  protected:
-  HerosUpgrade* screen = nullptr;
   ShopManager* shop = nullptr;
   SpriteRef brown = std::make_shared<Sprite>(), blue = std::make_shared<Sprite>(), coinIcon = std::make_shared<Sprite>(),
             diamondIcon = std::make_shared<Sprite>();
@@ -33,37 +33,27 @@ class HeroesPanelTest : public soundtest::SoundServices {
     shop->diamonds = Ref<Text>(label("Diamonds", header));
     shop->coinSound = clip("coin", 0.1);
     header->SetActive(true);
-
-    GameObject* panel = world->createObject("PanelHeroes");
-    panel->SetActive(false);
-    screen = panel->AddComponent<HerosUpgrade>();
-    screen->shopManager = Ref<ShopManager>(shop);
-    screen->buySound = clip("buy", 0.1);
-    screen->commonBtnColorBrown = brown;
-    screen->commonBtnColorBlue = blue;
-    screen->iconCoins = coinIcon;
-    screen->iconDiamond = diamondIcon;
-    screen->popupPanel = Ref<GameObject>(hidden("Confirm", panel));
-    screen->popupDisplayName = Ref<Text>(label("Title", screen->popupPanel.get()));
-    screen->confirmationText = Ref<Text>(label("Sentence", screen->popupPanel.get()));
-    screen->buyButton = Ref<Button>(screen->popupPanel->AddComponent<Button>());
-    screen->notEnoughPopupPanel = Ref<GameObject>(hidden("NotEnough", panel));
-    for (Hero hero : kAllHeroes) {
-      const size_t i = static_cast<size_t>(hero);
-      GameObject* select = world->createObject("Select", &panel->transform());
-      screen->selectButtonObjects[i] = Ref<GameObject>(select);
-      screen->selectButtons[i] = Ref<Button>(select->AddComponent<Button>());
-      screen->selectButtonTexts[i] = Ref<Text>(label("SelectLabel", select));
-      screen->selectTexts[i] = Ref<Text>(label("Caption", panel));
-      if (hero != Hero::MaskDude) {
-        select->SetActive(false);  // a locked hero's select button starts hidden
-        GameObject* unlock = world->createObject("Unlock", &panel->transform());
-        screen->unlockButtonObjects[i - 1] = Ref<GameObject>(unlock);
-        screen->unlockButtonTexts[i - 1] = Ref<Text>(label("UnlockPrice", unlock));
-      }
-      for (UpgradeBlock& b : screen->blocks[i]) makeBlock(b, panel);
-    }
   }
+  // A dormant panel carrying screen S, wired to the header, the sprites and its own popups.
+  template <typename S> S* makeScreen(const std::string& name) {
+    GameObject* panel = world->createObject(name);
+    panel->SetActive(false);
+    S* s = panel->AddComponent<S>();
+    s->shopManager = Ref<ShopManager>(shop);
+    s->buySound = clip("buy", 0.1);
+    s->commonBtnColorBrown = brown;
+    s->commonBtnColorBlue = blue;
+    s->iconCoins = coinIcon;
+    s->iconDiamond = diamondIcon;
+    s->popupPanel = Ref<GameObject>(hidden("Confirm", panel));
+    s->popupDisplayName = Ref<Text>(label("Title", s->popupPanel.get()));
+    s->confirmationText = Ref<Text>(label("Sentence", s->popupPanel.get()));
+    s->buyButton = Ref<Button>(s->popupPanel->template AddComponent<Button>());
+    s->notEnoughPopupPanel = Ref<GameObject>(hidden("NotEnough", panel));
+    current = s;
+    return s;
+  }
+  AbstractUpgradeScreen* current = nullptr;
   GameObject* hidden(const std::string& name, GameObject* parent) {
     GameObject* o = world->createObject(name, &parent->transform());
     o->SetActive(false);
@@ -89,13 +79,13 @@ class HeroesPanelTest : public soundtest::SoundServices {
     b.upgradeButton = Ref<Button>(world->createObject("Upgrade", &panel->transform())->AddComponent<Button>());
   }
   void open() {
-    screen->gameObject().SetActive(true);
+    current->gameObject().SetActive(true);
     step();
   }
   PlayerPrefsHandler& prefs() { return PlayerPrefsHandler::Instance(); }
-  void confirm() { screen->buyButton->click(); }
-  bool confirmOpen() { return screen->popupPanel->activeSelf(); }
-  bool notEnoughOpen() { return screen->notEnoughPopupPanel->activeSelf(); }
+  void confirm() { current->buyButton->click(); }
+  bool confirmOpen() { return current->popupPanel->activeSelf(); }
+  bool notEnoughOpen() { return current->notEnoughPopupPanel->activeSelf(); }
   // The names of the clips played so far, oldest first.
   std::vector<std::string> played() {
     std::vector<std::pair<uint64_t, std::string>> found;
@@ -107,6 +97,32 @@ class HeroesPanelTest : public soundtest::SoundServices {
     std::vector<std::string> names;
     for (auto& f : found) names.push_back(f.second);
     return names;
+  }
+};
+
+// The heroes panel with every widget it drives.
+class HeroesPanelTest : public UpgradeScreenTest {
+ protected:
+  HerosUpgrade* screen = nullptr;
+  void SetUp() override {
+    UpgradeScreenTest::SetUp();
+    screen = makeScreen<HerosUpgrade>("PanelHeroes");
+    GameObject* panel = &screen->gameObject();
+    for (Hero hero : kAllHeroes) {
+      const size_t i = static_cast<size_t>(hero);
+      GameObject* select = world->createObject("Select", &panel->transform());
+      screen->selectButtonObjects[i] = Ref<GameObject>(select);
+      screen->selectButtons[i] = Ref<Button>(select->AddComponent<Button>());
+      screen->selectButtonTexts[i] = Ref<Text>(label("SelectLabel", select));
+      screen->selectTexts[i] = Ref<Text>(label("Caption", panel));
+      if (hero != Hero::MaskDude) {
+        select->SetActive(false);  // a locked hero's select button starts hidden
+        GameObject* unlock = world->createObject("Unlock", &panel->transform());
+        screen->unlockButtonObjects[i - 1] = Ref<GameObject>(unlock);
+        screen->unlockButtonTexts[i - 1] = Ref<Text>(label("UnlockPrice", unlock));
+      }
+      for (UpgradeBlock& b : screen->blocks[i]) makeBlock(b, panel);
+    }
   }
 };
 
@@ -264,6 +280,96 @@ TEST_F(HeroesPanelTest, LockedHeroLevelsCanBeBought) {
   confirm();
   EXPECT_EQ(prefs().GetVirtualGuyCurrentUpgradeLevelForJump(), 1);
   EXPECT_FALSE(prefs().IsVirtualGuyUnlocked());
+}
+
+class ItemsPanelTest : public UpgradeScreenTest {
+ protected:
+  ItemsUpgrade* screen = nullptr;
+  void SetUp() override {
+    UpgradeScreenTest::SetUp();
+    screen = makeScreen<ItemsUpgrade>("PanelItems");
+    for (UpgradeBlock& b : screen->blocks) makeBlock(b, &screen->gameObject());
+    for (Ref<Text>& t : screen->youHaveInfo) t = Ref<Text>(label("Stock", &screen->gameObject()));
+  }
+  static constexpr size_t kGravity = 1, kSpeedDuration = 3, kSpeedSpeed = 4;
+};
+
+TEST_F(ItemsPanelTest, GravityCoinsSellRadiusUnderTheDurationTitle) {
+  prefs().SetCoins(10000);
+  open();
+  const ItemUpgradeData& gravity = UpgradeTables::game()->item(Item::GravityCoins);
+  EXPECT_EQ(screen->blocks[kGravity].currentValueText->text,
+            upgradeValueText(gravity.RadiusValuesWhenSpecificUpgradeLevelReached[0].ValueWhenThisUpgradeLevelReached));
+  screen->PressUpgrade(kGravity);
+  EXPECT_EQ(screen->popupDisplayName->text, "No Gravity Coins Duration");
+  EXPECT_EQ(screen->confirmationText->text.rfind("Do you want to upgrade Gravity Coinss Radius for ", 0), 0u);
+  confirm();
+  EXPECT_EQ(prefs().GetGravityCoinsCurrentUpgradeLevelForRadius(), 1);
+}
+
+TEST_F(ItemsPanelTest, SpeedItemBlocksMoveApartAndStocksStay) {
+  prefs().SetCoins(100000);
+  prefs().SetDiamonds(100000);
+  prefs().SetItemSpeedAmount(3);
+  prefs().SetSpeedCurrentUpgradeLevelForSpeed(9);
+  open();
+  const std::string durationPrice = screen->blocks[kSpeedDuration].priceText->text;
+  EXPECT_EQ(screen->youHaveInfo[3]->text, "3");
+  prefs().SetItemSpeedAmount(5);  // a stock changed elsewhere shows at the next opening only
+  screen->PressUpgrade(kSpeedSpeed);
+  confirm();
+  EXPECT_EQ(prefs().GetSpeedCurrentUpgradeLevelForSpeed(), 10);
+  EXPECT_EQ(prefs().GetSpeedCurrentUpgradeLevelForDuration(), 0);
+  EXPECT_EQ(screen->blocks[kSpeedSpeed].caption->text, "Upgraded");
+  EXPECT_FALSE(screen->blocks[kSpeedSpeed].upgradeButton->interactable);
+  EXPECT_TRUE(screen->blocks[kSpeedDuration].upgradeButton->interactable);
+  EXPECT_EQ(screen->blocks[kSpeedDuration].priceText->text, durationPrice);
+  EXPECT_EQ(screen->youHaveInfo[3]->text, "3");
+  EXPECT_EQ(prefs().GetItemSpeedAmount(), 5);
+}
+
+class WeaponsPanelTest : public UpgradeScreenTest {
+ protected:
+  WeaponsUpgrade* screen = nullptr;
+  void SetUp() override {
+    UpgradeScreenTest::SetUp();
+    screen = makeScreen<WeaponsUpgrade>("PanelWeapons");
+    GameObject* panel = &screen->gameObject();
+    screen->greenArrowSelectButton = Ref<Button>(world->createObject("Select", &panel->transform())->AddComponent<Button>());
+    screen->greenArrowSelectButtonText = Ref<Text>(label("SelectLabel", panel));
+    screen->greenArrowSelectText = Ref<Text>(label("Caption", panel));
+    for (UpgradeBlock& b : screen->blocks) makeBlock(b, panel);
+  }
+};
+
+TEST_F(WeaponsPanelTest, SelectionShowsOnlyForTheGreenArrow) {
+  screen->greenArrowSelectButtonText->text = "Select";
+  screen->greenArrowSelectText->text = "Select:";
+  prefs().SetSelectedWeapon(3);
+  open();
+  EXPECT_EQ(screen->greenArrowSelectButtonText->text, "Select") << "another saved weapon leaves the content's texts";
+  for (int press = 0; press < 2; ++press) {
+    screen->GreenArrowSelectButtonPressed();
+    EXPECT_EQ(prefs().GetSelectedWeapon(), 0);
+    EXPECT_EQ(screen->greenArrowSelectButtonText->text, "Selected");
+    EXPECT_EQ(screen->greenArrowSelectText->text, "Selected:");
+    EXPECT_TRUE(screen->greenArrowSelectButton->interactable);
+  }
+}
+
+TEST_F(WeaponsPanelTest, FireRateLevelChangesOnlyItsBlock) {
+  prefs().SetCoins(100000);
+  open();
+  const std::string attackLevel = screen->blocks[0].levelText->text, speedPrice = screen->blocks[1].priceText->text;
+  screen->PressUpgrade(WeaponAttribute::FireRate);
+  EXPECT_EQ(screen->popupDisplayName->text, "Green Arrow Firerate");
+  EXPECT_EQ(screen->confirmationText->text.rfind("Do you want to upgrade Green Arrows Firerate for ", 0), 0u);
+  confirm();
+  EXPECT_EQ(prefs().GetGreenArrowCurrentUpgradeLevelForFirerate(), 1);
+  EXPECT_EQ(prefs().GetGreenArrowCurrentUpgradeLevelForAttack(), 0);
+  EXPECT_EQ(screen->blocks[2].levelText->text, "1");
+  EXPECT_EQ(screen->blocks[0].levelText->text, attackLevel);
+  EXPECT_EQ(screen->blocks[1].priceText->text, speedPrice);
 }
 
 TEST(UpgradeValueText, ShortestFormInTheGamesCulture) {
