@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pixel import Canvas, Sheet  # noqa: E402
-import gen_heroes_panel  # noqa: E402
+import gen_upgrade_panels  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -228,9 +228,9 @@ def panels():
     exit_panel["children"][3]["components"][0]["anchoredPosition"] = [180, -180]
     exit_panel["children"].append(button("QuitButton", "Quit", -180, -180, 300, 100, M, "QuitGame", "#dc2626"))
     return [
-        gen_heroes_panel.heroes_panel(sys.modules[__name__]),
-        coming_soon("panelWeapons", "Weapons", "HideWeaponsPanel"),
-        coming_soon("panelItems", "Items", "HideItemsPanel"),
+        gen_upgrade_panels.heroes_panel(sys.modules[__name__]),
+        gen_upgrade_panels.weapons_panel(sys.modules[__name__]),
+        gen_upgrade_panels.items_panel(sys.modules[__name__]),
         coming_soon("panelMission", "Missions", "HideMissionPanel"),
         coming_soon("panelNews", "News", "HideMessagesPanel"),
         coming_soon("panelSocial", "Social", "HideSocialPanel"),
@@ -244,7 +244,7 @@ def panels():
         panel("panelCoupon", "Coupon", "HideCouponPanel",
               [text("Message", "No coupons right now.", 0, 0, 1000, 100, 48)]),
         panel("panelCredit", "Credits", "HideCreditPanel", credit_rows, w=1600, h=760),
-    ] + gen_heroes_panel.upgrade_popups(sys.modules[__name__]), [welcome, exit_panel]
+    ] + gen_upgrade_panels.upgrade_popups(sys.modules[__name__]), [welcome, exit_panel]
 
 
 PANEL_FIELDS = ["panelMission", "panelHeros", "panelWeapons", "panelItems", "panelNews", "panelSettings",

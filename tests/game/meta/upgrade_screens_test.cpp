@@ -294,6 +294,67 @@ class ItemsPanelTest : public UpgradeScreenTest {
   static constexpr size_t kGravity = 1, kSpeedDuration = 3, kSpeedSpeed = 4;
 };
 
+TEST_F(ItemsPanelTest, EachBlockSellsItsOwnRowAndTouchesNothingElse) {
+  struct Row {
+    bool (PlayerPrefsHandler::*set)(int);
+    int (PlayerPrefsHandler::*get)();
+    Item item;
+    ItemAttribute attribute;
+    const char* title;
+    const char* sentence;
+  };
+  using P = PlayerPrefsHandler;
+  const std::vector<Row> rows = {
+      {&P::SetPlusTimeCurrentUpgradeLevelForAmount, &P::GetPlusTimeCurrentUpgradeLevelForAmount, Item::PlusTime,
+       ItemAttribute::Amount, "Plus Time Amount", "Do you want to upgrade Plus Times Amount for "},
+      {&P::SetGravityCoinsCurrentUpgradeLevelForRadius, &P::GetGravityCoinsCurrentUpgradeLevelForRadius,
+       Item::GravityCoins, ItemAttribute::Radius, "No Gravity Coins Duration",
+       "Do you want to upgrade Gravity Coinss Radius for "},
+      {&P::SetSuperCurrentUpgradeLevelForDuration, &P::GetSuperCurrentUpgradeLevelForDuration, Item::Super,
+       ItemAttribute::Duration, "Super Duration", "Do you want to upgrade Supers Duration for "},
+      {&P::SetSpeedCurrentUpgradeLevelForDuration, &P::GetSpeedCurrentUpgradeLevelForDuration, Item::Speed,
+       ItemAttribute::Duration, "Speed Duration", "Do you want to upgrade Speeds Duration for "},
+      {&P::SetSpeedCurrentUpgradeLevelForSpeed, &P::GetSpeedCurrentUpgradeLevelForSpeed, Item::Speed,
+       ItemAttribute::Speed, "Speed Speed", "Do you want to upgrade Speeds Speed for "},
+      {&P::SetShieldCurrentUpgradeLevelForDuration, &P::GetShieldCurrentUpgradeLevelForDuration, Item::Shield,
+       ItemAttribute::Duration, "Shield Duration", "Do you want to upgrade Shields Duration for "},
+      {&P::SetMagnetCurrentUpgradeLevelForDuration, &P::GetMagnetCurrentUpgradeLevelForDuration, Item::Magnet,
+       ItemAttribute::Duration, "Magnet Duration", "Do you want to upgrade Magnets Duration for "},
+      {&P::SetFreezeCurrentUpgradeLevelForDuration, &P::GetFreezeCurrentUpgradeLevelForDuration, Item::Freeze,
+       ItemAttribute::Duration, "Freeze Duration", "Do you want to upgrade Freezes Duration for "},
+      {&P::SetFeatherCurrentUpgradeLevelForDuration, &P::GetFeatherCurrentUpgradeLevelForDuration,
+       Item::Feather, ItemAttribute::Duration, "Feather Duration", "Do you want to upgrade Feathers Duration for "},
+  };
+  ASSERT_EQ(rows.size(), ItemsUpgrade::kBlockCount);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.title);
+    constexpr int L = 7;  // a level whose row costs diamonds in the game's tables
+    for (const Row& r : rows) (prefs().*r.set)(2);
+    (prefs().*row.set)(L);
+    prefs().SetItemMagnetAmount(4);
+    const SpecificUpgradeData& price = upgradeRow(UpgradeTables::game()->item(row.item).list(row.attribute), L);
+    const bool diamonds = price.buyableItemCurrency == BuyableItemCurrency::Diamonds;
+    prefs().SetCoins(diamonds ? 999 : price.CostForNextUpgradeLevel);
+    prefs().SetDiamonds(diamonds ? price.CostForNextUpgradeLevel : 999);
+    current->gameObject().SetActive(false);
+    open();
+    screen->PressUpgrade(i);
+    EXPECT_EQ(screen->popupDisplayName->text, row.title);
+    EXPECT_EQ(screen->confirmationText->text, std::string(row.sentence) +
+                                                  std::to_string(price.CostForNextUpgradeLevel) +
+                                                  (diamonds ? " Diamonds?" : " Coins?"));
+    confirm();
+    EXPECT_EQ(diamonds ? prefs().GetDiamonds() : prefs().GetCoins(), 0) << "exactly the price";
+    for (size_t j = 0; j < rows.size(); ++j) {
+      EXPECT_EQ((prefs().*rows[j].get)(), j == i ? L + 1 : 2) << rows[j].title;
+      EXPECT_EQ(screen->blocks[j].levelText->text, j == i ? std::to_string(L + 1) : "2") << rows[j].title;
+    }
+    EXPECT_EQ(prefs().GetItemMagnetAmount(), 4);
+    EXPECT_EQ(screen->youHaveInfo[5]->text, "4");
+  }
+}
+
 TEST_F(ItemsPanelTest, GravityCoinsSellRadiusUnderTheDurationTitle) {
   prefs().SetCoins(10000);
   open();

@@ -47,5 +47,21 @@ TEST(HeroesPanelRun, UnlockSelectUpgradeThenPlayTheHero) {
   std::filesystem::remove_all(dir);
 }
 
+// The real binary: one item level and one weapon level bought by mouse from a seeded purse.
+TEST(UpgradePanelsRun, ItemAndWeaponLevelsBoughtFromTheMenu) {
+  const auto dir = freshTempFolder("leapling_upgrades_");
+  const auto data = dir / "data";
+  Preferences::open(data.string())->setInt("coins", 500);
+  const nlohmann::json report = runBinary(data, dir / "menu.json",
+                                          "--frames 170 --input '" LEAPLING_FIXTURE_DIR "/items_weapons_buy.txt'");
+  ASSERT_TRUE(report.contains("saved")) << report.dump();
+  const nlohmann::json& saved = report["saved"];
+  EXPECT_EQ(saved["item_plus_time_current_upgrade_level_for_amount"], 1);
+  EXPECT_EQ(saved["green_arrow_current_upgrade_level_for_firerate"], 1);
+  EXPECT_EQ(saved["coins"], 500 - 50 - 100);
+  EXPECT_EQ(report["errors"], 0);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace leap
