@@ -52,6 +52,9 @@ void setAlpha(GameObject& o, float a) {
 }
 }  // namespace
 
+std::string NewsManager::sourceDataDir;
+std::string NewsManager::sourceContentDir;
+
 NewsManager* NewsManager::current() { return liveNews().get(); }
 
 void NewsManager::Start() {
@@ -67,7 +70,8 @@ void NewsManager::OnDestroy() {
 void NewsManager::GetLatestNews() {
   Ref<NewsManager> self(this);
   LocalSources::GetNewsFromSource(
-      Paths::dataDir(), Paths::contentDir(),
+      sourceDataDir.empty() ? Paths::dataDir() : sourceDataDir,
+      sourceContentDir.empty() ? Paths::contentDir() : sourceContentDir,
       [self](std::vector<News> items) {
         if (NewsManager* m = self.get()) m->ReceiveNews(std::move(items));
       },

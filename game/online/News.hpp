@@ -49,6 +49,8 @@ class NewsManager : public Component {
   void OpenNewsPanel();
 
   static NewsManager* current();
+  // Where the source looks; empty: the game's data and content folders (tests point them elsewhere).
+  static std::string sourceDataDir, sourceContentDir;
 
  private:
   std::vector<News> news_;
