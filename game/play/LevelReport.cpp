@@ -20,6 +20,7 @@
 #include "game/play/LoseManager.hpp"
 #include "game/play/PauseManager.hpp"
 #include "game/play/Player.hpp"
+#include "game/play/PowerUpReport.hpp"
 #include "game/play/TimeManager.hpp"
 #include "game/play/WeaponController.hpp"
 #include "game/play/CoinsManager.hpp"
@@ -67,6 +68,7 @@ nlohmann::json levelSection() {
   out["hero"]["run_speed_multiplier"] =
       hero ? nlohmann::json(base != 0 ? hero->RunSpeed / base : 0.0f) : nlohmann::json(nullptr);
   out["hero"]["icy"] = hero ? nlohmann::json(hero->icy) : nlohmann::json(nullptr);
+  out["powerups"] = powerUpsReport(w);
   return out;
 }
 

@@ -12,6 +12,7 @@
 #include "game/hazards/EnemyManager.hpp"
 #include "game/meta/UpgradeLevels.hpp"
 #include "game/play/HealthManager.hpp"
+#include "game/play/PowerUps.hpp"
 #include "game/play/StarManager.hpp"
 #include "game/play/TimeManager.hpp"
 
@@ -24,16 +25,24 @@ template <typename T> T* orLevels(Ref<T>& field) {
   return field.get();
 }
 
-// The owned row of an item's attribute, from `table` (filled from the game's tables when empty).
 float ownedValue(ItemUpgradeData& table, Item item, ItemAttribute attribute) {
-  UpgradeList& list = const_cast<UpgradeList&>(table.list(attribute));
-  if (list.empty())
+  return ownedItemValue(table, item, attribute);
+}
+
+}  // namespace
+
+float ownedItemValue(ItemUpgradeData& table, Item item, ItemAttribute attribute) {
+  if (table.list(attribute).empty())
     if (const UpgradeTables* t = UpgradeTables::game()) table = t->item(item);
   const int level = savedUpgradeLevel(PlayerPrefsHandler::Instance(), item, attribute).value_or(0);
   return upgradeRow(table.list(attribute), level).ValueWhenThisUpgradeLevelReached;
 }
 
-}  // namespace
+int32_t wholeSeconds(float value) {
+  const double whole = std::isfinite(value) ? std::trunc(static_cast<double>(value)) : 0.0;
+  constexpr double lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(whole < lo ? lo : whole > hi ? hi : whole);
+}
 
 // ------------------------------------------------------------------------------------------------------- coin
 
@@ -80,11 +89,7 @@ void FreezeItem::OnTriggerWithPlayer(Collider2D& other) {
 // ------------------------------------------------------------------------------------------------------ clock
 
 void PlusTimeItem::Start() {
-  const float value = ownedValue(plusTimeUpgradeData, Item::PlusTime, ItemAttribute::Amount);
-  // Whole seconds, cut toward zero; a value no clock can hold is kept inside the int range.
-  const double whole = std::isfinite(value) ? std::trunc(static_cast<double>(value)) : 0.0;
-  constexpr double lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
-  moreTimeAmount = static_cast<int32_t>(whole < lo ? lo : whole > hi ? hi : whole);
+  moreTimeAmount = wholeSeconds(ownedValue(plusTimeUpgradeData, Item::PlusTime, ItemAttribute::Amount));
 }
 
 void PlusTimeItem::SetTimeManager(TimeManager* manager) { timeManager = Ref<TimeManager>(manager); }
@@ -117,6 +122,83 @@ void Star::SetStarManager(StarManager* manager) { starManager = Ref<StarManager>
 
 void Star::OnTriggerWithPlayer(Collider2D& other) {
   if (StarManager* stars = orLevels(starManager)) stars->StarCollected(starId, other.transform(), transform());
+  leap::Destroy(&gameObject());
+}
+
+// ------------------------------------------------------------------------------------------------- power-ups
+
+void ShieldItem::Start() { duration = ownedValue(shieldUpgradeData, Item::Shield, ItemAttribute::Duration); }
+
+void ShieldItem::SetItemShieldHandler(ItemShieldHandler* handler) { itemShieldHandler = Ref<ItemShieldHandler>(handler); }
+
+void ShieldItem::OnTriggerWithPlayer(Collider2D& other) {
+  AudioClipRef sound;
+  if (ItemShieldHandler* shield = orLevels(itemShieldHandler)) {
+    shield->ActivateShield(duration);
+    sound = shield->GetActivatedAudioClip();
+  }
+  PlayCollected(sound, other, collectedEffect);
+  leap::Destroy(&gameObject());
+}
+
+void SpeedItem::Start() {
+  duration = ownedValue(speedUpgradeData, Item::Speed, ItemAttribute::Duration);
+  multiplier = ownedValue(speedUpgradeData, Item::Speed, ItemAttribute::Speed);
+}
+
+void SpeedItem::SetItemSpeedHandler(ItemSpeedHandler* handler) { itemSpeedHandler = Ref<ItemSpeedHandler>(handler); }
+
+void SpeedItem::OnTriggerWithPlayer(Collider2D& other) {
+  AudioClipRef sound;
+  if (ItemSpeedHandler* speed = orLevels(itemSpeedHandler)) {
+    speed->ActivateSpeed(multiplier, duration);
+    sound = speed->GetSpeedActivatedAudioClip();
+  }
+  PlayCollected(sound, other, collectedEffect);
+  leap::Destroy(&gameObject());
+}
+
+void SuperItem::Start() { duration = ownedValue(superUpgradeData, Item::Super, ItemAttribute::Duration); }
+
+void SuperItem::SetItemSuperHandler(ItemSuperHandler* handler) { itemSuperHandler = Ref<ItemSuperHandler>(handler); }
+
+void SuperItem::OnTriggerWithPlayer(Collider2D& other) {
+  AudioClipRef sound;
+  if (ItemSuperHandler* super = orLevels(itemSuperHandler)) {
+    super->ActivateSuper(duration);
+    sound = super->GetActivatedAudioClip();
+  }
+  PlayCollected(sound, other, collectedEffect);
+  leap::Destroy(&gameObject());
+}
+
+void FeatherItem::Start() { duration = ownedValue(featherUpgradeData, Item::Feather, ItemAttribute::Duration); }
+
+void FeatherItem::SetItemFeatherHandler(ItemFeatherHandler* handler) {
+  itemFeatherHandler = Ref<ItemFeatherHandler>(handler);
+}
+
+void FeatherItem::OnTriggerWithPlayer(Collider2D& other) {
+  AudioClipRef sound;
+  if (ItemFeatherHandler* feather = orLevels(itemFeatherHandler)) {
+    feather->ActivateFeather(multiplier, duration);
+    sound = feather->GetActivatedAudioClip();
+  }
+  PlayCollected(sound, other, collectedEffect);
+  leap::Destroy(&gameObject());
+}
+
+void MagnetItem::Start() { duration = ownedValue(magnetUpgradeData, Item::Magnet, ItemAttribute::Duration); }
+
+void MagnetItem::SetItemGrabberMagnet(ItemGrabberMagnet* magnet) { itemGrabberMagnet = Ref<ItemGrabberMagnet>(magnet); }
+
+void MagnetItem::OnTriggerWithPlayer(Collider2D& other) {
+  AudioClipRef sound;
+  if (ItemGrabberMagnet* magnet = orLevels(itemGrabberMagnet)) {
+    magnet->ActivateMagnet(duration);
+    sound = magnet->GetMagnetActivatedAudioClip();
+  }
+  PlayCollected(sound, other, collectedEffect);
   leap::Destroy(&gameObject());
 }
 
@@ -162,6 +244,43 @@ LEAP_REGISTER(Star) {
   r.base("AbstractItem");
   r.field("starId", &Star::starId);
   r.field("starManager", &Star::starManager);
+}
+
+LEAP_REGISTER(ShieldItem) {
+  r.base("AbstractItem");
+  r.field("collectedEffect", &ShieldItem::collectedEffect);
+  r.field("itemShieldHandler", &ShieldItem::itemShieldHandler);
+  r.field("duration", &ShieldItem::duration);
+}
+
+LEAP_REGISTER(SpeedItem) {
+  r.base("AbstractItem");
+  r.field("collectedEffect", &SpeedItem::collectedEffect);
+  r.field("itemSpeedHandler", &SpeedItem::itemSpeedHandler);
+  r.field("duration", &SpeedItem::duration);
+  r.field("multiplier", &SpeedItem::multiplier);
+}
+
+LEAP_REGISTER(SuperItem) {
+  r.base("AbstractItem");
+  r.field("collectedEffect", &SuperItem::collectedEffect);
+  r.field("itemSuperHandler", &SuperItem::itemSuperHandler);
+  r.field("duration", &SuperItem::duration);
+}
+
+LEAP_REGISTER(FeatherItem) {
+  r.base("AbstractItem");
+  r.field("collectedEffect", &FeatherItem::collectedEffect);
+  r.field("itemFeatherHandler", &FeatherItem::itemFeatherHandler);
+  r.field("duration", &FeatherItem::duration);
+  r.field("multiplier", &FeatherItem::multiplier);
+}
+
+LEAP_REGISTER(MagnetItem) {
+  r.base("AbstractItem");
+  r.field("collectedEffect", &MagnetItem::collectedEffect);
+  r.field("itemGrabberMagnet", &MagnetItem::itemGrabberMagnet);
+  r.field("duration", &MagnetItem::duration);
 }
 
 }  // namespace leap
