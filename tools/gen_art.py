@@ -2084,6 +2084,119 @@ def make_boxes():
     sheet.clip("hit", [sheet.add("brick_hit_%d" % i, draw_brick(d)) for i, d in enumerate((2, 1))] + [idle], 16, False)
     sheet.save(os.path.join(out, "brick.png"), pivot=(0.5, 0.5))
 
+# -------------------------------------------------------------------------------------------------- power-ups
+
+def make_power_ups():
+    """The five timed power-up pickups (also the item bar's icons) and the looks they give the hero: the shield's
+    bubble and the super glow."""
+    out = os.path.join(SPRITES, "items")
+    steel = [(40, 70, 130, 255), (70, 120, 200, 255), (130, 180, 240, 255), (220, 240, 255, 255)]
+
+    def shield():
+        c = Canvas(16, 16)
+        for y in range(2, 15):  # a heater shield: straight top, sides curving to a point
+            half = 6 if y < 8 else max(0, 6 - (y - 7))
+            c.hline(8 - half, 7 + half, y, steel[1])
+        for y in range(3, 13):
+            half = 4 if y < 8 else max(0, 4 - (y - 7))
+            c.hline(8 - half, 7 + half, y, steel[2])
+        c.vline(7, 3, 12, GOLD[2])  # a golden cross
+        c.vline(8, 3, 12, GOLD[1])
+        c.hline(4, 11, 6, GOLD[2])
+        c.set(4, 4, steel[3])
+        c.set(5, 3, steel[3])
+        return c.outlined(OUT)
+
+    def speed():
+        c = Canvas(16, 16)
+        bolt = [(9, 1), (8, 2), (7, 3), (6, 4), (5, 5), (4, 6), (4, 7), (7, 7), (6, 8), (5, 9), (4, 10), (3, 11),
+                (2, 12), (2, 13)]
+        for x, y in bolt:  # a lightning bolt, thick
+            c.rect(x, y, 3, 1, GOLD[2])
+        for x, y in ((10, 2), (9, 3), (8, 4), (7, 5), (6, 6), (9, 7), (8, 8), (7, 9), (6, 10), (5, 11)):
+            c.set(x, y, GOLD[1])
+        c.rect(4, 7, 6, 1, GOLD[3])
+        for y, x0 in ((4, 12), (8, 12), (12, 10)):  # speed streaks behind it
+            c.hline(x0, 15, y, WHITE)
+        return c.outlined(OUT)
+
+    def super_():
+        c = Canvas(16, 16)
+        for a in range(8):  # a burst of rays round a hot core
+            ang = a * math.pi / 4 + math.pi / 8
+            c.line(7.5, 7.5, 7.5 + 7 * math.cos(ang), 7.5 + 7 * math.sin(ang), RED[1])
+        c.circle(7.5, 7.5, 4.6, RED[1])
+        c.circle(7.5, 7.5, 3.4, (250, 150, 60, 255))
+        c.circle(7.5, 7.5, 2.0, GOLD[3])
+        c.set(6, 6, WHITE)
+        return c.outlined(OUT)
+
+    def feather():
+        c = Canvas(16, 16)
+        ax, ay, bx, by = 2.0, 14.0, 13.5, 1.5  # the quill, from its bare end up to the tip
+        lx, ly = bx - ax, by - ay
+        length = math.hypot(lx, ly)
+        for y in range(16):
+            for x in range(16):
+                px, py = x + 0.5 - ax, y + 0.5 - ay
+                t = (px * lx + py * ly) / (length * length)
+                side = (px * ly - py * lx) / length  # signed distance from the quill
+                if 0.18 < t < 1.0 and abs(side) < 3.4 * math.sin(math.pi * (t - 0.18) / 0.82) ** 0.7:
+                    c.set(x, y, WHITE if side < 0 else ICE[2])
+        c.line(ax, ay, bx, by, STONE[1])
+        for t in (0.45, 0.7):  # two notches in the vane
+            c.set(ax + lx * t + 2, ay + ly * t + 2, ICE[1])
+        return c.outlined(OUT)
+
+    def magnet():
+        c = Canvas(16, 16)
+        c.circle(7.5, 6.5, 6, RED[1])  # a horseshoe magnet, open downwards
+        c.circle(7.5, 6.5, 2.6, CLEAR)
+        c.rect(3, 6, 9, 4, CLEAR)
+        c.rect(2, 6, 3, 6, RED[1])
+        c.rect(11, 6, 3, 6, RED[1])
+        c.rect(2, 11, 3, 3, STONE[3])  # the bare steel tips
+        c.rect(11, 11, 3, 3, STONE[3])
+        c.vline(3, 2, 9, RED[2])
+        c.set(5, 1, RED[2])
+        return c.outlined(OUT)
+
+    def bubble():
+        c = Canvas(32, 32)
+        for y in range(32):
+            for x in range(32):
+                d = math.hypot(x + 0.5 - 16, y + 0.5 - 16) / 15
+                if d <= 1:  # see-through inside, a brighter rim
+                    a = 40 if d < 0.8 else 70 + int(140 * (d - 0.8) / 0.2)
+                    c.set(x, y, (150, 220, 255, min(a, 210)))
+        for x, y in ((8, 8), (9, 7), (10, 6), (7, 9), (7, 10)):  # a glint up left
+            c.set(x, y, (255, 255, 255, 230))
+        return c
+
+    def glow():
+        c = Canvas(32, 32)
+        for y in range(32):
+            for x in range(32):
+                d = math.hypot(x + 0.5 - 16, y + 0.5 - 16) / 15.5
+                if d <= 1:  # a warm aura, strongest in a ring
+                    a = int(150 * max(0.0, 1 - abs(d - 0.72) / 0.3))
+                    if a > 0:
+                        c.set(x, y, (255, 170, 60, a))
+        for a in range(6):  # sparks on the ring
+            ang = a * math.pi / 3
+            c.set(16 + 13 * math.cos(ang), 16 + 13 * math.sin(ang), (255, 240, 160, 255))
+        return c
+
+    icons = Sheet(16, 16, 5)
+    for name, draw in (("shield", shield), ("speed", speed), ("super", super_), ("feather", feather),
+                       ("magnet", magnet)):
+        icons.add(name, draw())
+    icons.save(os.path.join(out, "power_ups.png"))
+    looks = Sheet(32, 32, 2)
+    looks.add("shield_bubble", bubble())
+    looks.add("super_glow", glow())
+    looks.save(os.path.join(out, "power_up_looks.png"))
+
 
 def main():
     make_terrain()
@@ -2097,6 +2210,7 @@ def main():
     make_ui_frames()
     make_end_panel_art()
     make_pickups()
+    make_power_ups()
     make_patrol_enemies()
     make_trap_heads()
     make_traps_and_launchers()

@@ -86,6 +86,10 @@ PICKUPS = [  # (name, prefab, column + fraction, row of the pickup's centre)
     ("ArrowBundle1", "ArrowBundle", 10.5, 13), ("ArrowBundle2", "ArrowBundle", 39.5, 13),
     ("Fruit", "Fruit", 1.5, 13), ("Heart", "Heart", 28.5, 2), ("Clock", "Clock", 20.5, 11),
     ("CoinRain", "CoinRain", 53.5, 11), ("Snowflake", "Snowflake", 27.5, 13),
+    # The power-up corner behind the start, under the HUD's panels: a hop or a jump for each.
+    ("ShieldPickup", "ShieldPickup", 1.5, 12), ("SuperPickup", "SuperPickup", 2.5, 12),
+    ("FeatherPickup", "FeatherPickup", 2.0, 11), ("SpeedPickup", "SpeedPickup", 1.5, 10),
+    ("MagnetPickup", "MagnetPickup", 2.5, 10),
 ]
 
 

@@ -480,6 +480,49 @@ def fx_crumble():
 EFFECTS["box_break"] = fx_box_break
 EFFECTS["crumble"] = fx_crumble
 
+def fx_shield():
+    """A rising hum that settles into a ring: the shield closes round the hero."""
+    s = tone(0.35, slide(300, 600, 0.3), triangle, vol=0.5, release=0.15)
+    return lowpass(add(s, arpeggio([79, 86], 0.08, 0.3, sine, vol=0.3), at=0.12), 0.55)
+
+
+def fx_speed():
+    """A quick upward zip: the hero runs faster."""
+    s = tone(0.18, slide(400, 1600, 0.16), square, 0.25, 0.35, release=0.06)
+    return lowpass(add(s, tone(0.12, slide(800, 2400, 0.1), triangle, vol=0.25, release=0.05), at=0.08), 0.6)
+
+
+def fx_super():
+    """A bold fanfare over a low rumble: enemies beware."""
+    s = arpeggio([60, 67, 72, 79], 0.07, 0.3, square, 0.5, 0.4)
+    noise = Noise(13, smooth=0.8)
+    add(s, [noise() * envelope(i / RATE, 0.3, attack=0.02) * 0.3 for i in range(int(0.3 * RATE))])
+    return lowpass(s, 0.5)
+
+
+def fx_feather():
+    """A soft falling flutter: the hero grows light."""
+    s = []
+    for i, n in enumerate([91, 88, 91, 86, 88, 84]):
+        add(s, tone(0.09, note_hz(n), sine, vol=0.35, release=0.06), at=i * 0.07)
+    return lowpass(s, 0.5)
+
+
+def fx_magnet():
+    """A wobbling electric buzz that pulls upward: pickups come flying."""
+    s = tone(0.4, lambda t: 220 + 160 * t / 0.4 + 30 * math.sin(TAU * 14 * t), square, 0.5, 0.3, release=0.12)
+    return lowpass(s, 0.35)
+
+
+def fx_item_spent():
+    """A bright pop and a little sparkle: an item spent from the bar."""
+    s = tone(0.05, slide(700, 1200, 0.05), sine, vol=0.6, attack=0.002)
+    return lowpass(add(s, arpeggio([88, 95], 0.05, 0.2, triangle, vol=0.4), at=0.04), 0.6)
+
+
+EFFECTS.update({"shield": fx_shield, "speed": fx_speed, "super": fx_super, "feather": fx_feather,
+                "magnet": fx_magnet, "item_spent": fx_item_spent})
+
 
 def fx_rock_break():
     """A dull crack and rubble: a rock stomped or shot into pieces."""

@@ -85,10 +85,20 @@ ActivatedItemsDisplayManager::Kind ActivatedItemsDisplayManager::kind(Item item)
   return {&gravityIcon, &gravityNumberBadge, &gravityCountText, nullptr, nullptr, nullptr};
 }
 
+// The button's radial image: its own, or a child's, whichever is the first filled one (a button may draw a frame
+// and a dimmed picture beneath the draining one).
+static Image* radialImageOf(GameObject& icon) {
+  if (auto* own = icon.GetComponent<Image>(); own && own->type == Image::Type::Filled) return own;
+  for (Transform* child : icon.transform().children())
+    if (auto* image = child->gameObject().GetComponent<Image>(); image && image->type == Image::Type::Filled) return image;
+  return nullptr;
+}
+
 void ActivatedItemsDisplayManager::Awake() {
   for (Item item : kTimed) {
     Kind k = kind(item);
-    if (GameObject* icon = k.icon->get()) *k.image = Ref<Image>(icon->GetComponent<Image>());
+    if (GameObject* icon = k.icon->get())
+      if (Image* image = radialImageOf(*icon)) *k.image = Ref<Image>(image);
   }
 }
 
