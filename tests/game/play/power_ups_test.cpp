@@ -14,6 +14,7 @@
 #include "engine/services/Analytics.hpp"
 #include "engine/services/Preferences.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/hazards/TrapHead.hpp"
 #include "game/meta/UpgradeLevels.hpp"
@@ -25,6 +26,7 @@
 #include "game/play/TimeManager.hpp"
 #include "tests/TestFolders.hpp"
 #include "tests/game/hazards/EnemyTestSupport.hpp"
+#include "tests/game/play/FlowTestSupport.hpp"
 
 namespace leap {
 namespace {
@@ -584,6 +586,53 @@ TEST(ItemBarRun, TheChosenShieldIsSpentFromTheBarInTheFirstLevel) {
   EXPECT_EQ(ended["saved"]["item_shield_amount"], 1);
   EXPECT_EQ(ended["level"]["powerups"], nlohmann::json::object());
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace leap
+
+namespace leap {
+namespace {
+
+// The real first level with chosen plus time (spent at every tap that reaches it): the respawn, lose, end and pause
+// panels cover the item bar and take the taps meant for it.
+class ItemBarInLevel : public flowtest::FlowWorld {};
+
+TEST_F(ItemBarInLevel, PanelsCoverTheBarAndCatchItsClicks) {
+  ASSERT_TRUE(installContent(*world));
+  PlayerPrefsHandler& store = PlayerPrefsHandler::Instance();
+  store.SetItemPlusTimeAmount(9);
+  store.SetSelectedLevelItems1(std::string("item_plus_time"));
+  ASSERT_TRUE(world->loadSceneNow(world->buildIndexOf("Level_1_1")));
+  world->system<UiSystem>().setScreenSize(1280, 720);
+  seconds(4);  // the opening is over, the hero is out
+  auto tap = [this] {
+    for (auto type : {PointerEvent::Type::Down, PointerEvent::Type::Up, PointerEvent::Type::Click})
+      Input::feedPointer({type, {640, 663}});  // the button, alone in the bar at the bottom middle
+    frames(1);
+  };
+  const struct {
+    const char* canvas;
+    const char* panel;
+  } panels[] = {{"Lose", "RespawnPanel"}, {"Lose", "LosePanel"}, {"Pause", "PausePanel"}, {"LevelEnd", "EndPanel"}};
+  // Each panel up: the tap is its own; each panel gone again: the tap spends one.
+  int stock = 9;
+  for (const auto& [canvas, panel] : panels) {
+    SCOPED_TRACE(panel);
+    GameObject* c = world->find(canvas);
+    ASSERT_NE(c, nullptr);
+    Transform* t = c->transform().find(panel);
+    ASSERT_NE(t, nullptr);
+    t->gameObject().SetActive(true);
+    frames(1);
+    tap();
+    EXPECT_EQ(store.GetItemPlusTimeAmount(), stock) << "the panel took the tap";
+    if (std::string(panel) == "EndPanel") break;  // its own buttons lie under the tap: it left the level
+    t->gameObject().SetActive(false);
+    frames(1);
+    tap();
+    EXPECT_EQ(store.GetItemPlusTimeAmount(), --stock) << "without the panel the tap spends one";
+  }
 }
 
 }  // namespace
