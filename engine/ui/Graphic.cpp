@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/Log.hpp"
@@ -43,34 +45,41 @@ SDL_Vertex vertex(Vec2 screen, SDL_Color c, Vec2 uv) {
 }
 }  // namespace
 
-std::vector<Vec2> radialFillTriangles(float fillAmount, int origin, bool clockwise) {
-  std::vector<Vec2> out;
+void radialFillTriangles(float fillAmount, int origin, bool clockwise, std::vector<Vec2>& out) {
+  out.clear();
   const float amount = clamp01(fillAmount);
-  if (amount <= 0) return out;
+  if (amount <= 0) return;
   static constexpr float kStart[] = {-90, 0, 90, 180};  // bottom, right, top, left
   const float start = kStart[std::clamp(origin, 0, 3)] * kDeg2Rad;
   const float dir = clockwise ? -1.0f : 1.0f;
   const float sweep = amount * 2 * kPi;
   // Break the sweep at the square's corners so every triangle's outer edge lies on one side.
-  std::vector<float> cuts{0};
+  std::array<float, 10> cuts{};  // the start, at most eight corners, the end
+  size_t n = 0;
+  cuts[n++] = 0;
   for (int k = 0; k < 8; ++k) {
     const float corner = (45 + 90 * k) * kDeg2Rad;
     float rel = dir * (corner - start);
     rel = std::fmod(rel, 2 * kPi);
     if (rel < 0) rel += 2 * kPi;
-    if (rel > 1e-5f && rel < sweep - 1e-5f && std::find_if(cuts.begin(), cuts.end(), [&](float c) {
-          return std::fabs(c - rel) < 1e-4f;
-        }) == cuts.end())
-      cuts.push_back(rel);
+    if (rel > 1e-5f && rel < sweep - 1e-5f &&
+        std::find_if(cuts.begin(), cuts.begin() + n, [&](float c) { return std::fabs(c - rel) < 1e-4f; }) ==
+            cuts.begin() + n)
+      cuts[n++] = rel;
   }
-  cuts.push_back(sweep);
-  std::sort(cuts.begin(), cuts.end());
+  cuts[n++] = sweep;
+  std::sort(cuts.begin(), cuts.begin() + n);
   const Vec2 center{0.5f, 0.5f};
-  for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+  for (size_t i = 0; i + 1 < n; ++i) {
     out.push_back(center);
     out.push_back(squareEdgePoint(start + dir * cuts[i]));
     out.push_back(squareEdgePoint(start + dir * cuts[i + 1]));
   }
+}
+
+std::vector<Vec2> radialFillTriangles(float fillAmount, int origin, bool clockwise) {
+  std::vector<Vec2> out;
+  radialFillTriangles(fillAmount, origin, clockwise, out);
   return out;
 }
 
@@ -127,7 +136,10 @@ void Image::draw(Graphics& g, const UiFrame& f, float groupAlpha) {
   // Unit-square point → screen, and → texture coordinates.
   auto at = [&](Vec2 n) { return f.toScreen({lerp(rmin.x, rmax.x, n.x), lerp(rmin.y, rmax.y, n.y)}); };
   auto uv = [&](Vec2 n) { return Vec2{lerp(u0, u1, n.x), lerp(v1, v0, n.y)}; };
-  std::vector<SDL_Vertex> verts;
+  // Kept from draw to draw (the UI draws on one thread), so a steady frame allocates nothing.
+  static std::vector<SDL_Vertex> verts;
+  static std::vector<Vec2> triangles;
+  verts.clear();
   const int texW = sprite && sprite->texture ? sprite->texture->width() : 0;
   const int texH = sprite && sprite->texture ? sprite->texture->height() : 0;
   // UI boxes never turn, so each quad is a rectangle fill or a rectangle copy: far cheaper than triangles on the
@@ -177,7 +189,8 @@ void Image::draw(Graphics& g, const UiFrame& f, float groupAlpha) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
       }
-      for (Vec2 p : radialFillTriangles(fillAmount, fillOrigin, fillClockwise)) {
+      radialFillTriangles(fillAmount, fillOrigin, fillClockwise, triangles);
+      for (Vec2 p : triangles) {
         const Vec2 s = at(p), t = uv(p);
         verts.push_back(vertex(s, sc, t));
       }

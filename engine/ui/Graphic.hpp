@@ -60,6 +60,8 @@ class Image : public Graphic {
 
 // The filled part of the unit square (0..1, y up) for a radial 360° fill, as triangles (three points each).
 std::vector<Vec2> radialFillTriangles(float fillAmount, int origin, bool clockwise);
+// The same into `out` (cleared first), which keeps its storage from call to call.
+void radialFillTriangles(float fillAmount, int origin, bool clockwise, std::vector<Vec2>& out);
 // The filled part of the unit square for a horizontal (or vertical) fill: {min, max}.
 std::pair<Vec2, Vec2> linearFillBox(float fillAmount, int origin, bool vertical);
 // True when p lies in one of the triangles (edges count as inside).

@@ -2,6 +2,7 @@
 // is made, destroyed or re-worded, while the level, the hero, the camera, the HUD and the drawing all run.
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -9,6 +10,8 @@
 #include "engine/render/Graphics.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/play/ActivatedItemsDisplayManager.hpp"
+#include "game/play/PowerUps.hpp"
 #include "tests/game/play/FlowTestSupport.hpp"
 
 namespace {
@@ -45,7 +48,9 @@ class SteadyFrame : public flowtest::FlowWorld {};
 // object or component made, enabled, disabled or destroyed in it (the hero's dust puffs come and go, bullets are
 // woken and put back to sleep), no label re-worded, no routine or tween started; positions, animation, the camera,
 // physics and the HUD all run.
-void expectSteadyFramesAllocateNothing(World& world, const char* level, int minSteady) {
+// `during`, if given, runs once the hero has landed.
+void expectSteadyFramesAllocateNothing(World& world, const char* level, int minSteady,
+                                       const std::function<void()>& during = nullptr) {
   std::unique_ptr<Graphics> g(Graphics::createOffscreen(1280, 720));
   ASSERT_TRUE(g);
   Graphics::setCurrent(g.get());
@@ -54,6 +59,7 @@ void expectSteadyFramesAllocateNothing(World& world, const char* level, int minS
   ASSERT_GE(index, 0);
   ASSERT_TRUE(world.loadSceneNow(index));
   for (int f = 0; f < 240; ++f) world.frame(1.0f / 60);  // past the opening banner; the hero has landed
+  if (during) during();
   const std::vector<Text*> labels = world.findObjectsOfType<Text>(true);
   ASSERT_FALSE(labels.empty());
   auto shapings = [&] {
@@ -89,6 +95,23 @@ TEST_F(SteadyFrame, TheFirstLevelStandingStillAllocatesNothing) { expectSteadyFr
 // Bees dropping stingers, trunks walking and looking, their bullets in flight.
 TEST_F(SteadyFrame, TheShootersLevelStandingStillAllocatesNothing) {
   expectSteadyFramesAllocateNothing(*world, "Level_1_12", 60);
+}
+
+// Four chosen items in the bar, ready ones drawn full and a running shield draining: still nothing.
+TEST_F(SteadyFrame, AnItemBarWithARunningPowerUpAllocatesNothing) {
+  PlayerPrefsHandler& store = PlayerPrefsHandler::Instance();
+  store.SetItemShieldAmount(1);
+  store.SetSelectedLevelItems1(std::string("item_shield"));
+  store.SetSelectedLevelItems2(std::string("item_super"));
+  store.SetSelectedLevelItems3(std::string("item_magnet"));
+  store.SetSelectedLevelItems4(std::string("item_plus_time"));
+  expectSteadyFramesAllocateNothing(*world, "Level_1_1", 120, [this] {
+    ActivatedItemsDisplayManager* bar = world->findObjectOfType<ActivatedItemsDisplayManager>();
+    ASSERT_NE(bar, nullptr);
+    bar->OnShieldItemClick();
+    ASSERT_TRUE(world->findObjectOfType<ItemShieldHandler>()->shieldActivated);
+    frames(2);  // the bubble shown
+  });
 }
 
 }  // namespace
