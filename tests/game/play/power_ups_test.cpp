@@ -15,6 +15,7 @@
 #include "engine/services/Preferences.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/UiSystem.hpp"
+#include "engine/render/SpriteRenderer.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/hazards/TrapHead.hpp"
 #include "game/meta/UpgradeLevels.hpp"
@@ -315,6 +316,24 @@ TEST_F(PowerUps, MagnetPullsEachTaggedPickupOnceAndSkipsCollectedOnes) {
   EXPECT_FALSE(magnet->magnetActivated);
   EXPECT_TRUE(magnet->targets.empty());
   EXPECT_FALSE(magnetCircle->enabled());
+}
+
+// What the magnet's circle meets is the tagged collider's object: the bundle's picture must travel with it.
+TEST_F(PowerUps, TheMagnetPullsAnArrowBundleWithItsPicture) {
+  buildPowerUps(0);
+  const Vec3 heroAt = player->transform().position();
+  GameObject* bundle = Instantiate("ArrowBundle", heroAt + Vec3{3, 0, 0});
+  ASSERT_NE(bundle, nullptr);
+  world->frame(0.02f);
+  Collider2D* pickup = bundle->GetComponentInChildren<Collider2D>();
+  ASSERT_NE(pickup, nullptr);
+  magnet->itemMoveSpeed = 2;
+  magnet->ActivateMagnet(5);
+  magnet->NewCoinInItemGrabberMagnetRadius(*pickup);
+  run(0.5);
+  const SpriteRenderer* picture = bundle->GetComponentInChildren<SpriteRenderer>();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_NEAR(picture->transform().position().x, heroAt.x + 2, 0.05f);
 }
 
 // The game's hero prefab in Box2D: its super circle kills a mushroom it overlaps, and leaves a trap head and a
