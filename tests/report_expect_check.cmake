@@ -1,16 +1,19 @@
 # Runs the game headless with an input script, then checks values in its run report.
 # cmake -DBINARY=... -DSCENE=... -DINPUT=... -DFRAMES=... -DREPORT=... -DDATA=... [-DVIDEOS=complete]
-#       [-DPURCHASES=ok] "-DEXPECT=level.lose.panel=lose;saved.hearts=4" [-DHERO_X=min;max] -P report_expect_check.cmake
+#       [-DPURCHASES=ok] [-DSEED=3] "-DEXPECT=level.lose.panel=lose;saved.hearts=4" [-DHERO_X=min;max] -P report_expect_check.cmake
 # EXPECT compares the report's value at each dotted path with the text after '='. HERO_X bounds the x of the
 # first object tagged "Player" (which must be active then). The run must log no errors.
 file(REMOVE_RECURSE "${DATA}")
 file(REMOVE "${REPORT}")
 set(extra)
-if(VIDEOS)
+if(NOT "${VIDEOS}" STREQUAL "")
   list(APPEND extra --videos "${VIDEOS}")
 endif()
 if(PURCHASES)
   list(APPEND extra --purchases "${PURCHASES}")
+endif()
+if(SEED)
+  list(APPEND extra --seed "${SEED}")
 endif()
 execute_process(COMMAND "${BINARY}" --headless --scene "${SCENE}" --frames "${FRAMES}" --input "${INPUT}"
                         --report "${REPORT}" --data-dir "${DATA}" ${extra}

@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pixel import Canvas, Sheet  # noqa: E402
 import gen_upgrade_panels  # noqa: E402
 import gen_news_panel  # noqa: E402
+from gen_lootbox_view import lootbox_view  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENES = os.path.join(ROOT, "content", "scenes")
@@ -268,7 +269,7 @@ def menu_scene():
     objects = [camera(), scenery(), heroes()] + services() + [
         {"name": "LevelLoader", "prefab": "LevelLoader"},
         {"name": M, "components": [manager]},
-        canvas("MenuCanvas", 10, [menu_content(), lootbox_content()]),
+        canvas("MenuCanvas", 10, [menu_content(), lootbox_view(M, rect, text, button, image, framed)]),
         canvas("Panels", 50, panel_objects),
         {"name": "Shop", "prefab": "Shop", "comment": "the currency header on top, and the shop"},
         {"name": "EMailLogin", "prefab": "EMailLogin",

@@ -1,0 +1,252 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Services.hpp"
+#include "engine/ui/Text.hpp"
+#include "game/meta/LootboxManager.hpp"
+#include "tests/game/play/FlowTestSupport.hpp"
+
+namespace leap {
+namespace {
+
+using flowtest::FlowWorld;
+
+// The lootbox view with one coins item per tier (25 coins), so the credited amount tells how many items came.
+class Lootboxes : public FlowWorld {
+ protected:
+  GameObject* view = nullptr;
+  GameObject* home = nullptr;
+  GameObject* noVideo = nullptr;
+  LootboxManager* manager = nullptr;
+  std::vector<GameObject*> parents;
+  std::vector<Text*> counts;
+
+  void SetUp() override {
+    FlowWorld::SetUp();
+    view = world->createObject("LootboxContent");
+    view->SetActive(false);
+    manager = view->AddComponent<LootboxManager>();
+    home = world->createObject("Home", &view->transform());
+    noVideo = world->createObject("NoVideo", &view->transform());
+    noVideo->SetActive(false);
+    manager->homeButton = Ref<GameObject>(home);
+    manager->noVideosForDoubleLootboxRewardAviablePanel = Ref<GameObject>(noVideo);
+    for (auto* on : {&manager->doubleLootboxRewardActivatedBeforeButtonText,
+                     &manager->doubleLootboxRewardDeactivatedBeforeButtonText})
+      *on = Ref<GameObject>(world->createObject("Mark", &view->transform()));
+    GameObject* slot = world->createObject("Slot", &view->transform());
+    GameObject* reveal = world->createObject("Reveal", &slot->transform());
+    reveal->AddComponent<Text>();
+    slot->SetActive(false);
+    manager->lootboxItemPrefab = Ref<GameObject>(slot);
+    for (int t = 0; t < 5; ++t) {
+      GameObject* box = world->createObject("Box" + std::to_string(t), &view->transform());
+      GameObject* items = world->createObject("Items", &box->transform());
+      auto* handler = box->AddComponent<LootboxHandler>();
+      handler->lootboxItemsParent = Ref<GameObject>(items);
+      handler->manager = Ref<LootboxManager>(manager);
+      manager->lootboxItemsParent.emplace_back(items);
+      manager->lootboxHandlers.emplace_back(handler);
+      Text* count = world->createObject("Count", &box->transform())->AddComponent<Text>();
+      manager->lootboxAmountTexts.emplace_back(count);
+      parents.push_back(items);
+      counts.push_back(count);
+    }
+    for (auto* table : {&manager->itemsBronze, &manager->itemsSilver, &manager->itemsGold, &manager->itemsPlatinum,
+                        &manager->itemsDiamond})
+      *table = {{25, LootboxItemType::COINS}};
+  }
+  void TearDown() override {
+    Random::setSource(nullptr);
+    FlowWorld::TearDown();
+  }
+  PlayerPrefsHandler& prefs() { return PlayerPrefsHandler::Instance(); }
+  void openView() {
+    view->SetActive(true);
+    frames(1);
+  }
+  int slots(int tier) { return parents[static_cast<size_t>(tier)]->transform().childCount(); }
+  int revealed(int tier) {
+    int n = 0;
+    for (Transform* s : parents[static_cast<size_t>(tier)]->transform().children())
+      if (s->child(0)->gameObject().activeSelf()) ++n;
+    return n;
+  }
+  std::string slotText(int tier, int i) {
+    return parents[static_cast<size_t>(tier)]->transform().child(i)->child(0)->gameObject().GetComponent<Text>()->text;
+  }
+};
+
+TEST_F(Lootboxes, ItemCountsPerTierAtTheLowestAndHighestDraw) {
+  struct Case {
+    int tier;
+    uint32_t draw;
+    int items;
+  };
+  // 59 is the highest draw of a two- and a three-way choice (59 % 2 == 1, 59 % 3 == 2).
+  const Case cases[] = {{0, 0, 1}, {0, 59, 2}, {1, 0, 2}, {1, 59, 3}, {2, 0, 3}, {2, 59, 4},
+                        {3, 0, 3}, {3, 59, 5}, {4, 0, 4}, {4, 59, 5}, {7, 0, 4}, {-1, 59, 5}};
+  for (const Case& c : cases) {
+    Random::setSource([d = c.draw] { return d; });
+    EXPECT_EQ(manager->GetItemCount(c.tier), c.items) << "tier " << c.tier << " draw " << c.draw;
+  }
+  // An unknown tier draws from the Diamond table.
+  manager->itemsDiamond = {{7, LootboxItemType::HEARTS}};
+  EXPECT_EQ(manager->GetRandomLootboxItem(9).lootboxType, LootboxItemType::HEARTS);
+}
+
+TEST_F(Lootboxes, EachKindRaisesItsOwnSavedValueSingleAndDoubled) {
+  using Get = int (PlayerPrefsHandler::*)();
+  using T = LootboxItemType;
+  struct Case {
+    T type;
+    Get get;
+  };
+  const Case cases[] = {{T::COINS, &PlayerPrefsHandler::GetCoins},
+                        {T::COINS, &PlayerPrefsHandler::GetCoinsTotal},
+                        {T::DIAMONDS, &PlayerPrefsHandler::GetDiamonds},
+                        {T::HEARTS, &PlayerPrefsHandler::GetHearts},
+                        {T::GREEN_ARROW, &PlayerPrefsHandler::GetAmmo},
+                        {T::COIN_GRAVITY, &PlayerPrefsHandler::GetItemGravityCoinsAmount},
+                        {T::FEATHER, &PlayerPrefsHandler::GetItemFeatherAmount},
+                        {T::FREEZE, &PlayerPrefsHandler::GetItemFreezeAmount},
+                        {T::MAGNET, &PlayerPrefsHandler::GetItemMagnetAmount},
+                        {T::SHIELD, &PlayerPrefsHandler::GetItemShieldAmount},
+                        {T::SPEED, &PlayerPrefsHandler::GetItemSpeedAmount},
+                        {T::TIME, &PlayerPrefsHandler::GetItemPlusTimeAmount},
+                        {T::SUPER, &PlayerPrefsHandler::GetItemSuperAmount}};
+  for (const Case& c : cases) {
+    for (int multiplier : {1, 2}) {
+      const int before = (prefs().*c.get)();
+      LootboxManager::ClaimLootboxItem({3, c.type}, multiplier);
+      EXPECT_EQ((prefs().*c.get)(), before + 3 * multiplier) << lootboxItemTypeName(c.type) << " x" << multiplier;
+    }
+  }
+  // Hearts have no cap here: 5 + 3 + 6 = 14.
+  EXPECT_EQ(prefs().GetHearts(), 14);
+}
+
+TEST_F(Lootboxes, ATapOpensOneOwnedBoxSavesBeforeTheRevealAndRevealsOnePerSecond) {
+  prefs().SetLootboxAmount(0, 1);
+  ads->available = false;
+  Random::setSource([] { return 59u; });  // Bronze: 2 items
+  openView();
+  EXPECT_EQ(counts[0]->text, "1");
+  manager->OnLootboxButtonClicked(0);
+  // Saved at once: a new store over the same file sees the count and the coins.
+  auto again = std::shared_ptr<Preferences>(Preferences::open(dataDir.string()));
+  EXPECT_EQ(again->getInt("lootbox_amount_0", -1), 0);
+  EXPECT_EQ(again->getInt("coins", -1), 50);
+  EXPECT_EQ(again->getInt("coins_total", -1), 50);
+  EXPECT_EQ(counts[0]->text, "0");
+  EXPECT_EQ(slots(0), 2);
+  EXPECT_EQ(slotText(0, 0), "X 25 Coins");
+  EXPECT_TRUE(manager->locked());
+  EXPECT_FALSE(home->activeSelf());
+  EXPECT_EQ(revealed(0), 1);
+  // Taps during the reveal are ignored.
+  manager->OnLootboxButtonClicked(0);
+  EXPECT_EQ(slots(0), 2);
+  seconds(1.1);
+  EXPECT_EQ(revealed(0), 2);
+  seconds(1.1);
+  EXPECT_FALSE(manager->locked());
+  EXPECT_TRUE(home->activeSelf());
+  // The next tap closes the box; with none left, a further tap opens nothing.
+  manager->OnLootboxButtonClicked(0);
+  frames(1);
+  EXPECT_EQ(slots(0), 0);
+  EXPECT_FALSE(manager->lootboxOpened);
+  manager->OnLootboxButtonClicked(0);
+  EXPECT_EQ(slots(0), 0);
+  EXPECT_EQ(prefs().GetCoins(), 50);
+}
+
+TEST_F(Lootboxes, ATapOnAnotherTierClosesTheOpenBoxNotTheTappedOne) {
+  prefs().SetLootboxAmount(0, 1);
+  prefs().SetLootboxAmount(2, 1);
+  ads->available = false;
+  Random::setSource([] { return 0u; });
+  openView();
+  manager->OnLootboxButtonClicked(0);
+  seconds(2.5);
+  ASSERT_EQ(slots(0), 1);
+  manager->OnLootboxButtonClicked(2);
+  frames(1);
+  EXPECT_EQ(slots(0), 0);
+  EXPECT_FALSE(manager->lootboxOpened);
+  EXPECT_EQ(prefs().GetLootboxAmount(2), 1);
+  manager->OnLootboxButtonClicked(2);
+  EXPECT_EQ(slots(2), 3);
+  EXPECT_EQ(slots(0), 0);
+}
+
+TEST_F(Lootboxes, ANegativeCountOpensNothing) {
+  prefs().SetLootboxAmount(1, -3);
+  openView();
+  manager->OnLootboxButtonClicked(1);
+  EXPECT_EQ(prefs().GetLootboxAmount(1), -3);
+  EXPECT_EQ(prefs().GetCoins(), 0);
+  EXPECT_FALSE(manager->lootboxOpened);
+}
+
+TEST_F(Lootboxes, TheVideoDoublesAndASkipOrNoVideoOpensSingle) {
+  struct Case {
+    bool flag, available, completes;
+    int coins;
+    const char* label;
+  };
+  const Case cases[] = {{true, true, true, 50, "X 50  (X 25) Coins"},
+                        {true, true, false, 25, "X 25 Coins"},
+                        {true, false, true, 25, "X 25 Coins"},
+                        {false, true, true, 25, "X 25 Coins"}};
+  Random::setSource([] { return 0u; });
+  for (const Case& c : cases) {
+    prefs().SetCoins(0);
+    prefs().SetLootboxAmount(0, 1);
+    prefs().SetDoubleLootboxActivated(c.flag);
+    ads->available = c.available;
+    ads->completes = c.completes;
+    openView();
+    manager->OnLootboxButtonClicked(0);
+    frames(2);
+    EXPECT_EQ(prefs().GetCoins(), c.coins) << c.flag << c.available << c.completes;
+    EXPECT_EQ(prefs().GetLootboxAmount(0), 0);
+    ASSERT_EQ(slots(0), 1);
+    EXPECT_EQ(slotText(0, 0), c.label);
+    seconds(1.5);
+    manager->OnLootboxButtonClicked(0);
+    frames(1);
+    view->SetActive(false);
+  }
+}
+
+TEST_F(Lootboxes, TheSwitchLooksAndFlips) {
+  struct Case {
+    bool flag, available;
+    bool lookAtEnable;  // activated look when the view opens
+    bool flagAfterTap, lookAfterTap, panelAfterTap;
+  };
+  const Case cases[] = {{true, true, true, false, false, false},
+                        {false, true, false, true, true, false},
+                        {true, false, false, false, false, false},
+                        {false, false, false, false, false, true}};
+  GameObject* on = manager->doubleLootboxRewardActivatedBeforeButtonText.get();
+  GameObject* off = manager->doubleLootboxRewardDeactivatedBeforeButtonText.get();
+  for (const Case& c : cases) {
+    prefs().SetDoubleLootboxActivated(c.flag);
+    ads->available = c.available;
+    noVideo->SetActive(false);
+    openView();
+    EXPECT_EQ(on->activeSelf(), c.lookAtEnable);
+    EXPECT_EQ(off->activeSelf(), !c.lookAtEnable);
+    EXPECT_EQ(prefs().GetDoubleLootboxActivated(), c.flag) << "the look alone changes no flag";
+    manager->ToggleDoubleLootboxRewardActivation();
+    EXPECT_EQ(prefs().GetDoubleLootboxActivated(), c.flagAfterTap);
+    EXPECT_EQ(on->activeSelf(), c.lookAfterTap);
+    EXPECT_EQ(noVideo->activeSelf(), c.panelAfterTap);
+    view->SetActive(false);
+  }
+}
+
+}  // namespace
+}  // namespace leap
