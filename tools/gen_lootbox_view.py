@@ -41,7 +41,7 @@ def lootbox_view(M, rect, text, button, image, framed):
         x = -560 + tier * 280
         box = {"name": name, "components": [rect(x, 0, 260, 700)], "children": [
             text("Name", name, 0, 300, 260, 60, 40, "#fde68a"),
-            {"name": "Box", "components": [rect(0, 170, 192, 192),
+            {"name": "Chest", "components": [rect(0, 170, 192, 192),
                                            {"type": "Image", "sprite": "sprites/ui/end_panel.json#chest_%s"
                                             % name.lower(), "color": "#ffffff"},
                                            {"type": "Button",
@@ -74,7 +74,7 @@ def lootbox_view(M, rect, text, button, image, framed):
                                     "CloseNoVideosForDoubleLootboxRewardAviablePanel", "#16a34a")]}
     manager = {"type": "LootboxManager",
                "lootboxItemsParent": [CONTENT + "/%s/Items" % n for n in TIERS],
-               "lootboxHandlers": [CONTENT + "/%s/Box" % n for n in TIERS],
+               "lootboxHandlers": [CONTENT + "/%s/Chest" % n for n in TIERS],
                "lootboxAmountTexts": [CONTENT + "/%s/Amount" % n for n in TIERS],
                "lootboxItemPrefab": VIEW + "/ItemSlot",
                "homeButton": VIEW + "/BackButton",
