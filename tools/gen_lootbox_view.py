@@ -40,10 +40,10 @@ def lootbox_view(M, rect, text, button, image, framed):
     for tier, name in enumerate(TIERS):
         x = -560 + tier * 280
         box = {"name": name, "components": [rect(x, 0, 260, 700)], "children": [
-            text("Name", name, 0, 300, 260, 60, 40, "#fde68a"),
-            {"name": "Chest", "components": [rect(0, 170, 192, 192),
-                                           {"type": "Image", "sprite": "sprites/ui/end_panel.json#chest_%s"
-                                            % name.lower(), "color": "#ffffff"},
+            text("Name", name, 0, 325, 260, 60, 40, "#fde68a"),
+            {"name": "Chest", "children": [image("Picture", "sprites/ui/end_panel.json#chest_%s" % name.lower(),
+                                                 0, 0, 192, 192)],
+             "components": [rect(0, 170, 224, 224), framed(TIER_COLORS[tier]),
                                            {"type": "Button",
                                             "onClick": [{"target": VIEW, "method": "OnLootboxButtonClicked",
                                                          "arg": tier}]},
