@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ui/PanelStack.hpp"
 #include "engine/app/App.hpp"
 #include "engine/app/Report.hpp"
 #include "engine/core/GameObject.hpp"
@@ -105,19 +106,7 @@ void MenuManager::HandleFirstGameStartPanel() {
   prefs.IncrementLootboxAmount(0);
 }
 
-void MenuManager::CloseLastPopup() {
-  auto popHidden = [] {
-    while (!stack.empty() && (!stack.back() || !stack.back()->activeSelf())) stack.pop_back();
-  };
-  if (stack.empty()) return;
-  popHidden();
-  if (!stack.empty()) {
-    Ref<GameObject> top = stack.back();
-    stack.pop_back();
-    show(top, false);
-  }
-  popHidden();
-}
+void MenuManager::CloseLastPopup() { closeTopPanel(stack); }
 
 void MenuManager::PlayButtonSound() { SoundManager::Instance().PlayButtonSound(); }
 

@@ -1,5 +1,6 @@
 #include "game/meta/ShopManager.hpp"
 
+#include "engine/ui/PanelStack.hpp"
 #include "engine/app/App.hpp"
 #include "engine/app/Report.hpp"
 #include "engine/content/SceneFile.hpp"
@@ -153,19 +154,7 @@ void ShopManager::HidePanel(const Ref<GameObject>& panel) {
   onShopLeft.Invoke();
 }
 
-void ShopManager::CloseLastPopup() {
-  auto popHidden = [] {
-    while (!stack.empty() && (!stack.back() || !stack.back()->activeSelf())) stack.pop_back();
-  };
-  if (stack.empty()) return;
-  popHidden();
-  if (!stack.empty()) {
-    Ref<GameObject> top = stack.back();
-    stack.pop_back();
-    show(top, false);
-  }
-  popHidden();
-}
+void ShopManager::CloseLastPopup() { closeTopPanel(stack); }
 
 SpriteRef ShopManager::GetSprite(ShopProductNames name) const {
   switch (name) {
