@@ -508,7 +508,7 @@ def make_level_1_7():
 
     for i, (col, hits) in enumerate(L17_COIN_BOXES):
         lv.obj("CoinBox%d" % (i + 1), "BoxOne", *centre(col, row + 1), props=[iprop("breaksNeeded", hits)])
-    for i, (col, content) in enumerate(zip(L17_STONES, ("BoxHeart", "BoxHeart"))):
+    for i, (col, content) in enumerate(zip(L17_STONES, ("BoxShield", "BoxHeart"))):
         lv.obj("Stone%d" % (i + 1), "BoxTwo", *centre(col, L17_SURFACE), props=[sprop("gameObjectToSpawn", content)])
     lv.obj("StarBox", "BoxThree", *centre(L17_STAR_BOX, L17_SURFACE - 3),
            props=[iprop("starId", 0), sprop("gameObjectToSpawn", "BoxStar")])

@@ -17,6 +17,7 @@
 #include "game/play/HealthManager.hpp"
 #include "game/play/LevelManager.hpp"
 #include "game/play/Pickups.hpp"
+#include "game/play/PowerUps.hpp"
 #include "game/play/StarManager.hpp"
 #include "game/play/TimeManager.hpp"
 #include "game/play/WeaponController.hpp"
@@ -155,8 +156,13 @@ void AbstractBoxItemSpawner::PrepareSpawnedContent(GameObject& content) {
   }
   (void)(wire(content, managers, &CoinsGravityItem::SetCoinsManager) ||
          wire(content, managers, &ExtraHealthItem::SetHealthManager) ||
+         wire(content, managers, &FeatherItem::SetItemFeatherHandler) ||
          wire(content, managers, &FreezeItem::SetEnemyManager) ||
+         wire(content, managers, &MagnetItem::SetItemGrabberMagnet) ||
          wire(content, managers, &PlusTimeItem::SetTimeManager) ||
+         wire(content, managers, &ShieldItem::SetItemShieldHandler) ||
+         wire(content, managers, &SpeedItem::SetItemSpeedHandler) ||
+         wire(content, managers, &SuperItem::SetItemSuperHandler) ||
          wire(content, managers, &PlayerBulletItem::SetWeaponController));
 }
 

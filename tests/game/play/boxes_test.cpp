@@ -1,5 +1,6 @@
 // Crates and brick blocks: what each hit does by kind, side and hits needed; the content's wiring; a block's break
 // from either side and what it ignores; a box or block counted and announced once however it is touched again.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/play/CoinsManager.hpp"
 #include "game/play/LevelManager.hpp"
 #include "game/play/Pickups.hpp"
+#include "game/play/PowerUps.hpp"
 #include "game/play/StarManager.hpp"
 #include "game/play/TimeManager.hpp"
 #include "game/play/WeaponController.hpp"
@@ -43,7 +45,10 @@ class Boxes : public enemytest::EnemyLevel {
     for (auto add : {+[](GameObject& o) { o.AddComponent<LevelManager>(); }, +[](GameObject& o) { o.AddComponent<CoinsManager>(); },
                      +[](GameObject& o) { o.AddComponent<StarManager>(); }, +[](GameObject& o) { o.AddComponent<TimeManager>(); },
                      +[](GameObject& o) { o.AddComponent<HealthManager>(); }, +[](GameObject& o) { o.AddComponent<EnemyManager>(); },
-                     +[](GameObject& o) { o.AddComponent<WeaponController>(); }})
+                     +[](GameObject& o) { o.AddComponent<WeaponController>(); },
+                     +[](GameObject& o) { o.AddComponent<ItemFeatherHandler>(); }, +[](GameObject& o) { o.AddComponent<ItemGrabberMagnet>(); },
+                     +[](GameObject& o) { o.AddComponent<ItemShieldHandler>(); }, +[](GameObject& o) { o.AddComponent<ItemSpeedHandler>(); },
+                     +[](GameObject& o) { o.AddComponent<ItemSuperHandler>(); }})
       add(*levelObject);
     listening = AbstractBox::OnBoxDestroyed.subscribe([this] { ++announced; });
     world->frame(0.02f);
@@ -187,6 +192,36 @@ TEST_F(Boxes, TheBreakersPickTheirKindsByTag) {
   }
 }
 
+// The kinds a crate's content is wired by, in the order the wiring looks for them; `wired` holds when the kind's
+// one reference is the level-manager object's manager.
+struct ContentKind {
+  const char* what;
+  void (*add)(GameObject&);
+  bool (*wired)(GameObject&, GameObject&);
+};
+const ContentKind kContentKinds[] = {
+    {"coin rain", [](GameObject& o) { o.AddComponent<CoinsGravityItem>(); },
+     [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<CoinsGravityItem>(true)->coinsManager.get() == m.GetComponent<CoinsManager>(); }},
+    {"extra heart", [](GameObject& o) { o.AddComponent<ExtraHealthItem>(); },
+     [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<ExtraHealthItem>(true)->healthManager.get() == m.GetComponent<HealthManager>(); }},
+    {"feather", [](GameObject& o) { o.AddComponent<FeatherItem>(); },
+     [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<FeatherItem>(true)->itemFeatherHandler.get() == m.GetComponent<ItemFeatherHandler>(); }},
+    {"snowflake", [](GameObject& o) { o.AddComponent<FreezeItem>(); },
+     [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<FreezeItem>(true)->enemyManager.get() == m.GetComponent<EnemyManager>(); }},
+    {"magnet", [](GameObject& o) { o.AddComponent<MagnetItem>(); },
+     [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<MagnetItem>(true)->itemGrabberMagnet.get() == m.GetComponent<ItemGrabberMagnet>(); }},
+    {"clock", [](GameObject& o) { o.AddComponent<PlusTimeItem>(); },
+     [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<PlusTimeItem>(true)->timeManager.get() == m.GetComponent<TimeManager>(); }},
+    {"shield", [](GameObject& o) { o.AddComponent<ShieldItem>(); },
+     [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<ShieldItem>(true)->itemShieldHandler.get() == m.GetComponent<ItemShieldHandler>(); }},
+    {"speed", [](GameObject& o) { o.AddComponent<SpeedItem>(); },
+     [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<SpeedItem>(true)->itemSpeedHandler.get() == m.GetComponent<ItemSpeedHandler>(); }},
+    {"super", [](GameObject& o) { o.AddComponent<SuperItem>(); },
+     [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<SuperItem>(true)->itemSuperHandler.get() == m.GetComponent<ItemSuperHandler>(); }},
+    {"arrows", [](GameObject& o) { o.AddComponent<PlayerBulletItem>(); },
+     [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<PlayerBulletItem>(true)->weaponController.get() == m.GetComponent<WeaponController>(); }},
+};
+
 TEST_F(Boxes, ContentGetsItsOneManager) {
   AbstractBoxItemSpawner* box = crate("BoxThree", 1);
   box->starId = 2;
@@ -230,24 +265,7 @@ TEST_F(Boxes, ContentGetsItsOneManager) {
     dropsSolid(*g);
     EXPECT_EQ(g->GetComponent<ExtraHealthItem>()->healthManager.get(), nullptr);
   }
-  struct Row {
-    const char* what;
-    void (*add)(GameObject&);
-    bool (*wired)(GameObject&, GameObject&);
-  };
-  const Row rows[] = {
-      {"coin rain", [](GameObject& o) { o.AddComponent<CoinsGravityItem>(); },
-       [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<CoinsGravityItem>(true)->coinsManager.get() == m.GetComponent<CoinsManager>(); }},
-      {"extra heart", [](GameObject& o) { o.AddComponent<ExtraHealthItem>(); },
-       [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<ExtraHealthItem>(true)->healthManager.get() == m.GetComponent<HealthManager>(); }},
-      {"snowflake", [](GameObject& o) { o.AddComponent<FreezeItem>(); },
-       [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<FreezeItem>(true)->enemyManager.get() == m.GetComponent<EnemyManager>(); }},
-      {"clock", [](GameObject& o) { o.AddComponent<PlusTimeItem>(); },
-       [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<PlusTimeItem>(true)->timeManager.get() == m.GetComponent<TimeManager>(); }},
-      {"arrows", [](GameObject& o) { o.AddComponent<PlayerBulletItem>(); },
-       [](GameObject& g, GameObject& m) { return g.GetComponentInChildren<PlayerBulletItem>(true)->weaponController.get() == m.GetComponent<WeaponController>(); }},
-  };
-  for (const Row& r : rows)
+  for (const ContentKind& r : kContentKinds)
     for (bool onChild : {false, true}) {
       SCOPED_TRACE(std::string(r.what) + (onChild ? " on a child" : " on the root"));
       GameObject* g = content("Item", onChild, r.add);
@@ -255,6 +273,28 @@ TEST_F(Boxes, ContentGetsItsOneManager) {
       dropsSolid(*g);
       EXPECT_TRUE(r.wired(*g, m));
     }
+}
+
+// Content carrying two kinds gets only the earlier one's manager, even when that one sits on a child and the later
+// one on the root.
+TEST_F(Boxes, ContentWithTwoKindsIsWiredForTheEarlierKindOnly) {
+  AbstractBoxItemSpawner* box = crate("BoxTwo", 1);
+  GameObject& m = *levelObject;
+  for (size_t i = 0; i + 1 < std::size(kContentKinds); ++i) {
+    const ContentKind& earlier = kContentKinds[i];
+    const ContentKind& later = kContentKinds[i + 1];
+    SCOPED_TRACE(std::string(earlier.what) + " before " + later.what);
+    GameObject* g = world->createObject("Content");
+    g->setTag("Item");
+    g->SetActive(false);
+    g->AddComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Kinematic);
+    g->AddComponent<BoxCollider2D>()->setEnabled(false);
+    later.add(*g);
+    earlier.add(*world->createObject("Part", &g->transform()));
+    box->PrepareSpawnedContent(*g);
+    EXPECT_TRUE(earlier.wired(*g, m));
+    EXPECT_FALSE(later.wired(*g, m));
+  }
 }
 
 TEST_F(Boxes, ContentWithoutABodyOrABoxIsAContentErrorAndStillWired) {

@@ -1,5 +1,6 @@
 // The timed power-ups (countdowns on the game clock, each effect on and off, the magnet's pull, the super touch),
 // their pickups, and the item bar (chosen slots, readiness, spending, the running power-ups' radial countdowns).
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,8 +21,10 @@
 #include "game/hazards/TrapHead.hpp"
 #include "game/meta/UpgradeLevels.hpp"
 #include "game/play/ActivatedItemsDisplayManager.hpp"
+#include "game/play/Boxes.hpp"
 #include "game/play/CharacterController2D.hpp"
 #include "game/play/LevelInformation.hpp"
+#include "game/play/LevelManager.hpp"
 #include "game/play/Pickups.hpp"
 #include "game/play/PowerUps.hpp"
 #include "game/play/TimeManager.hpp"
@@ -450,6 +453,46 @@ TEST_F(PowerUps, PickupsStartTheirPowerUpsAtTheOwnedLevel) {
                   owned(Item::Speed, ItemAttribute::Speed));
   EXPECT_FLOAT_EQ(feather->multiplier, 2) << "the feather pickup's own setting";
   AbstractItem::OnCollectActionScore.unsubscribe(sub);
+}
+
+// A crate's power-up falls out when the crate breaks, onto a part of the hero below, and starts that power-up
+// through the handler the crate wired it to.
+TEST_F(PowerUps, ACratesPowerUpStartsWhenItFallsOntoTheHero) {
+  buildPowerUps();
+  managerObject->SetActive(false);
+  LevelManager* level = managerObject->AddComponent<LevelManager>();
+  level->setEnabled(false);  // only the object the crates wire their contents to
+  managerObject->SetActive(true);
+  const std::vector<Kind> running = kinds();
+  const struct {
+    const char* kind;
+    const char* prefab;
+  } cases[] = {{"shield", "BoxShield"}, {"speed", "BoxSpeed"}, {"super", "BoxSuper"}, {"feather", "BoxFeather"},
+               {"magnet", "BoxMagnet"}};
+  float x = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prefab);
+    const Kind& k = *std::find_if(running.begin(), running.end(), [&](const Kind& r) { return r.name == std::string(c.kind); });
+    x += 20;
+    GameObject* part = world->createObject("HeroPart");
+    part->setLayer(Layers::index("Player"));
+    part->transform().setPosition({x, 0, 0});
+    part->AddComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Kinematic);
+    part->AddComponent<BoxCollider2D>()->size = {1, 1};
+    GameObject* crate = Instantiate("BoxTwo", Vec3{x, 2.5f, 0});
+    ASSERT_NE(crate, nullptr);
+    auto* box = crate->GetComponent<AbstractBoxItemSpawner>();
+    box->gameObjectToSpawn = Prefab{Prefab::pathFor(c.prefab)};
+    box->levelManager = Ref<LevelManager>(level);
+    world->frame(0.02f);
+    ASSERT_FALSE(k.on());
+    box->BreakFromBottom();
+    run(0.1);
+    EXPECT_FALSE(k.on()) << "not before it reaches the hero";
+    run(0.9);
+    EXPECT_TRUE(k.on());
+    EXPECT_GT(k.left(), 0);
+  }
 }
 
 // ------------------------------------------------------------------------------------------------- item bar
