@@ -59,7 +59,10 @@ void OtherItemHandler::SetTexts(int coinsLeft, int diamondsLeft, int heartsLeft)
   Text* labels[] = {coinsLeftText.get(), diamondsLeftText.get(), heartsLeftText.get()};
   Button* buttons[] = {freeCoinsButton.get(), freeDiamondsButton.get(), freeHeartsButton.get()};
   for (int i = 0; i < 3; ++i) {
-    if (labels[i]) labels[i]->text = left[i] > 0 ? std::to_string(left[i]) : ShortTime((prefs.*kOffers[i].windowEnd)());
+    // The row is bound before the member call: GCC 12's UBSan build evaluates an index inside `(obj.*rows[i].f)()`
+    // on one dispatch branch only and calls another row's getter.
+    const OfferRow& o = kOffers[i];
+    if (labels[i]) labels[i]->text = left[i] > 0 ? std::to_string(left[i]) : ShortTime((prefs.*o.windowEnd)());
     if (buttons[i]) buttons[i]->interactable = left[i] > 0;
   }
 }
