@@ -282,6 +282,7 @@ class Layout:
         self.objects = []
         self.props = {}
         self.kinds = {}  # (x, y) -> "sand" or "mud": dirt cells drawn as that ground
+        self.coin_count = 0
 
     def ground(self, first, last, top=None):
         for x in range(first, last + 1):
@@ -369,7 +370,7 @@ class Layout:
             "tilesets": [{"firstgid": 1, "source": "tilesets/terrain.tsj"}],
             "properties": [{"name": "frame", "type": "string", "value": "LevelFrame"},
                            {"name": "level", "type": "int", "value": level},
-                           {"name": "world", "type": "int", "value": world}],
+                           {"name": "world", "type": "int", "value": world}] + frame_settings(name),
         })
 
 
@@ -784,11 +785,238 @@ def make_level_1_10():
     lv.write("Level_1_10", 0, 9)
 
 
+# ------------------------------------------------------------------------------------- the world-0 plan
+# Every level of world 0 in map order: 1-3 the basics, then one or two new kinds a group, each met first alone on
+# safe ground, then mixed, denser and on a tighter clock towards the finale.
+
+BACKDROPS = ["blue", "green", "pink", "yellow"]  # the backdrop tile by group of five map levels
+CLOCKS = {  # seconds on the level clock: about twice a good run early on, about 1.4 times at the finale
+    "Level_1_4": 28, "Level_1_5": 42, "Level_1_6": 26,
+}
+
+
+def frame_settings(name):
+    """Map properties that set this level's clock and backdrop in the shared level frame."""
+    n = int(name.rsplit("_", 1)[1])
+    out = []
+    if name in CLOCKS:
+        out.append({"name": "LevelManager:TimeManager.time", "type": "int", "value": CLOCKS[name]})
+    tile = BACKDROPS[min((n - 1) // 5, len(BACKDROPS) - 1)]
+    if tile != "blue":  # the frame's own tile
+        for side in ("Background1Left", "Background1Right", "Background2Left", "Background2Right"):
+            out.append({"name": "Scenery/Backdrop/%s:SpriteGrid.sprite" % side, "type": "string",
+                        "value": "sprites/backgrounds/bg_tile_%s.json#bg_tile_%s" % (tile, tile)})
+    return out
+
+
+def centre(col, row):
+    return int(col * TILE + TILE // 2), int(row * TILE + TILE // 2)
+
+
+def coin(lv, col, row):
+    assert not lv.solid(int(col), row), "coin at %s, %d is inside the ground" % (col, row)
+    lv.coin_count += 1
+    lv.obj("Coin%d" % lv.coin_count, "Coin", *centre(col, row))
+
+
+def coin_line(lv, first, last, row, step=1):
+    for x in range(first, last + 1, step):
+        coin(lv, x, row)
+
+
+def coins_on_ground(lv, first, last, step=2, skip=()):
+    """A coin just over the ground of every `step`-th column that has ground, none over pits or in `skip`."""
+    for x in range(first, last + 1, step):
+        if x in skip:
+            continue
+        top = next((y for y in range(lv.h) if lv.solid(x, y)), None)
+        if top is None or top >= lv.h - 2 or top == 0:
+            continue
+        lv.coin_count += 1
+        lv.obj("Coin%d" % lv.coin_count, "Coin", x * TILE + TILE // 2, top * TILE - 10)
+
+
+def stars(lv, spots):
+    """Stars 0, 1 and 2, once each, at (column, row) cell centres clear of the ground."""
+    for i, (col, row) in enumerate(spots):
+        assert not lv.solid(int(col), row), "star %d is inside the ground" % i
+        lv.obj("Star%d" % i, "Star", *centre(col, row), props=[iprop("starId", i)])
+
+
+def pickups(lv, items):
+    """(prefab, column, row) of each pickup's centre; names count up per prefab."""
+    seen = {}
+    for cls, col, row in items:
+        assert not lv.solid(int(col), row), "%s at %s, %d is inside the ground" % (cls, col, row)
+        seen[cls] = seen.get(cls, 0) + 1
+        lv.obj("%s%d" % (cls, seen[cls]), cls, *centre(col, row))
+
+
+def start_and_end(lv, start_col, end_col, start_row=None, end_row=None):
+    sy = (lv.surface if start_row is None else start_row) * TILE
+    ey = (lv.surface if end_row is None else end_row) * TILE
+    lv.obj("Start", "StartPoint", start_col * TILE + TILE // 2, sy)
+    lv.obj("End", "EndPoint", end_col * TILE + TILE // 2, ey)
+    lv.obj("Hero", "Hero", start_col * TILE + TILE // 2, sy)
+
+
+def pits(lv, spans, respawn_back=2):
+    """A kill zone under each (first column, width) pit and a respawn point on the ground before it."""
+    for i, (first, width) in enumerate(spans):
+        lv.obj("KillZone%d" % (i + 1), "KillZone", first * TILE, (lv.h - 2) * TILE, width * TILE, 2 * TILE)
+        x = first - respawn_back
+        top = next(y for y in range(lv.h) if lv.solid(x, y))
+        lv.obj("RespawnPoint%d" % (i + 1), "RespawnPoint", x * TILE + TILE // 2, top * TILE)
+
+
+def edge_walls(lv):
+    """Stone at both edges from the top of the map down to the ground."""
+    for x in (0, lv.w - 1):
+        top = next(y for y in range(lv.h) if lv.dirt[y][x])
+        lv.stones(x, x, 0, top - 1)
+
+
+L14_W, L14_H, L14_SURFACE = 76, 18, 14
+L14_COIN_BOXES = [(9, 1), (12, 3)]  # (column, hits needed) of the coin crates hanging a jump over the path
+L14_STAR_BOX = 18                   # column of the crate holding star 0, hanging like the coin crates
+L14_BOUNCER = 26                    # column of the bouncy crate on the ground; star 1 waits over its throw
+L14_DIP = (36, 41, 2)               # first, last column and depth of the dip under the brick floor
+L14_CAP = (47, 48, 10)              # columns and row of the bricks hanging over the path, broken from below
+L14_PILLAR = (62, 63, 9)            # stone pillar: columns and top row; star 2 over it, for a double jump
+
+
+def make_level_1_4():
+    """Crates and bricks, one at a time on flat ground: coin crates and a star crate from below, a bouncy crate
+    from above, a brick floor over a shallow dip and bricks hanging over the path."""
+    lv = Layout(L14_W, L14_H, L14_SURFACE)
+    s = L14_SURFACE
+    d0, d1, depth = L14_DIP
+    lv.ground(0, d0 - 1)
+    lv.ground(d0, d1, top=s + depth)
+    lv.ground(d1 + 1, L14_W - 1)
+    p0, p1, ptop = L14_PILLAR
+    lv.stones(p0, p1, ptop, s - 1)
+    edge_walls(lv)
+    lv.props = {4: "sign", 15: "flower", 31: "grass_tuft", 44: "bush", 55: "rock", 70: "sign"}
+    start_and_end(lv, 3, L14_W - 5)
+    for i, (col, hits) in enumerate(L14_COIN_BOXES):
+        lv.obj("CoinBox%d" % (i + 1), "BoxOne", *centre(col, s - 3), props=[iprop("breaksNeeded", hits)])
+    lv.obj("StarBox", "BoxThree", *centre(L14_STAR_BOX, s - 3),
+           props=[iprop("starId", 0), sprop("gameObjectToSpawn", "BoxStar")])
+    lv.obj("Bouncer1", "BoxTwo", *centre(L14_BOUNCER, s - 1), props=[sprop("gameObjectToSpawn", "BoxHeart")])
+    for i, col in enumerate(range(d0, d1 + 1)):
+        lv.obj("Floor%d" % (i + 1), "Brick", *centre(col, s))
+    c0, c1, crow = L14_CAP
+    for i, col in enumerate(range(c0, c1 + 1)):
+        lv.obj("Cap%d" % (i + 1), "Brick", *centre(col, crow))
+    # Star 0 is in its crate; 1 over the bouncy crate's throw, 2 over the pillar.
+    lv.obj("Star1", "Star", *centre(L14_BOUNCER + 2, 9), props=[iprop("starId", 1)])
+    lv.obj("Star2", "Star", *centre(p0, ptop - 3), props=[iprop("starId", 2)])
+    coins_on_ground(lv, 5, L14_W - 7, skip=set(range(d0, d1 + 1)) | {L14_BOUNCER, p0, p1})
+    coin_line(lv, c0, c1, crow - 1)
+    coin_line(lv, d0, d1, s - 3)
+    pickups(lv, [("Fruit", 22, s - 1), ("Fruit", 52, s - 1), ("ArrowBundle", 57, s - 1), ("CoinRain", 67, s - 1),
+                 ("Heart", 44, s - 5)])
+    lv.write("Level_1_4", 0, 3)
+
+
+L15_W, L15_H, L15_SURFACE = 84, 18, 14
+L15_SAND = (8, 15)                  # first, last column of sand on the path
+L15_PLANK = (21, 3)                 # middle column of the one-way plank and its height over the ground
+L15_MUD = (28, 34)
+L15_DIP = (40, 10, 2)               # first column, width and depth of the dip the shuttle crosses, edge to edge
+L15_POCKET = (55, 3, 1)             # the lift's pocket: first column, width, depth; the lift is flush when down
+L15_SHELF = (58, 9)                 # the shelf the lift rises to: first column and top row
+L15_HIGH_PLANK = (67, 3)            # a plank over the shelf, star 2 over it
+
+
+def plank(lv, name, col, top_row):
+    """A one-way plank whose top is at the top of row `top_row` (its top is 3 px over its centre)."""
+    lv.obj(name, "OneWayPlatform", col * TILE + TILE // 2, top_row * TILE + 3)
+
+
+def make_level_1_5():
+    """Special ground and platforms, each alone: sand, a one-way plank, mud, a shuttle over a shallow dip and a
+    lift up to a shelf."""
+    lv = Layout(L15_W, L15_H, L15_SURFACE)
+    s = L15_SURFACE
+    dip, dw, depth = L15_DIP
+    pocket, pw, pdepth = L15_POCKET
+    shelf, stop = L15_SHELF
+    lv.ground(0, dip - 1)
+    lv.ground(dip, dip + dw - 1, top=s + depth)
+    lv.ground(dip + dw, pocket - 1)
+    lv.ground(pocket, pocket + pw - 1, top=s + pdepth)
+    lv.ground(pocket + pw, shelf - 1)
+    lv.ground(shelf, L15_W - 1, top=stop)
+    edge_walls(lv)
+    for first, last, kind in ((L15_SAND[0], L15_SAND[1], "sand"), (L15_MUD[0], L15_MUD[1], "mud")):
+        for x in range(first, last + 1):
+            for y in range(s, lv.h):
+                lv.kinds[(x, y)] = kind
+    lv.props = {4: "sign", 18: "flower", 25: "grass_tuft", 37: "bush", 52: "rock"}
+    start_and_end(lv, 3, L15_W - 5, end_row=stop)
+    col, height = L15_PLANK
+    plank(lv, "OneWayPlank1", col, s - height)
+    # Platform positions are their centres; each top is level with the ground it joins (tops 0.5 thick).
+    lv.obj("Shuttle1", "MovingPlatform", (dip + dw / 2) * TILE, s * TILE + 4)
+    lv.obj("Lift1", "MovingPlatform", (pocket + pw / 2) * TILE, s * TILE + 4,
+           props=[iprop("movingPlatformMovementDirection", 1), fprop("minPos", 0.0), fprop("maxPos", float(s - stop))])
+    col, height = L15_HIGH_PLANK
+    plank(lv, "OneWayPlank2", col, stop - height)
+    stars(lv, [(L15_PLANK[0], s - L15_PLANK[1] - 3), (dip + dw, s - 3), (col, stop - height - 3)])
+    coins_on_ground(lv, 5, L15_W - 7, skip={L15_PLANK[0]} | set(range(pocket, pocket + pw)))
+    coin_line(lv, L15_PLANK[0] - 1, L15_PLANK[0] + 1, s - L15_PLANK[1] - 1)
+    coin_line(lv, dip + 1, dip + dw - 2, s - 3, step=2)
+    coin_line(lv, pocket, pocket + pw - 1, stop - 1)
+    pickups(lv, [("Fruit", 24, s - 1), ("ArrowBundle", 36, s - 1), ("Heart", 61, stop - 4), ("CoinRain", 73, stop - 1)])
+    lv.write("Level_1_5", 0, 4)
+
+
+L16_W, L16_H, L16_SURFACE = 80, 18, 14
+L16_TRAMPOLINE = 12                 # column of the trampoline at the foot of the high ledge
+L16_LEDGE = (14, 19, 6)             # first, last column and row of the stone ledge only a throw reaches
+L16_ARROW = 27                      # column of the arrow that goes once taken
+L16_WALL = (52, 53, 5)              # columns and top row of the wall a kept arrow helps over
+L16_KEPT_ARROW = 49                 # column of the arrow that comes back
+
+
+def make_level_1_6():
+    """Launchers alone on flat ground: a trampoline up to a ledge no jump reaches, an arrow that goes once taken
+    and one in front of a high wall that comes back for another try."""
+    lv = Layout(L16_W, L16_H, L16_SURFACE)
+    s = L16_SURFACE
+    lv.ground(0, L16_W - 1)
+    edge_walls(lv)
+    x0, x1, row = L16_LEDGE
+    lv.stones(x0, x1, row, row)
+    w0, w1, wtop = L16_WALL
+    lv.stones(w0, w1, wtop, s - 1)
+    lv.props = {4: "sign", 21: "flower", 33: "grass_tuft", 44: "bush", 60: "rock", 68: "flower", 74: "sign"}
+    start_and_end(lv, 3, L16_W - 5)
+    lv.obj("Trampoline1", "Trampoline", L16_TRAMPOLINE * TILE, s * TILE)
+    # Arrows float at the hero's middle, to be walked into.
+    lv.obj("BoostArrow1", "BoostArrow", L16_ARROW * TILE + TILE // 2, s * TILE - 12)
+    lv.obj("BoostArrow2", "BoostArrow", L16_KEPT_ARROW * TILE + TILE // 2, s * TILE - 12,
+           props=[bprop("shouldRespawn", True)])
+    stars(lv, [(x0 + 3, row - 1), (L16_ARROW + 6, s - 7), ((w0 + w1) / 2, wtop - 2)])
+    coins_on_ground(lv, 5, L16_W - 7, skip={L16_TRAMPOLINE, L16_TRAMPOLINE - 1, L16_ARROW, L16_KEPT_ARROW, w0, w1})
+    coin_line(lv, x0, x0 + 2, row - 1)
+    coin_line(lv, x0 + 4, x1, row - 1)
+    coin_line(lv, L16_ARROW, L16_ARROW + 1, s - 5)
+    coin_line(lv, w0 - 1, w1 + 1, wtop - 1)
+    pickups(lv, [("Fruit", 36, s - 1), ("ArrowBundle", 42, s - 1), ("CoinRain", 62, s - 1)])
+    lv.write("Level_1_6", 0, 5)
+
+
 def main():
     make_tileset()
     make_level_1_1()
     make_level_1_2()
     make_level_1_3()
+    make_level_1_4()
+    make_level_1_5()
+    make_level_1_6()
     make_level_1_7()
     make_level_1_8()
     make_level_1_9()

@@ -723,8 +723,28 @@ bool buildLevel(World& world, Scene& scene, const TiledMap& map, ContentError* e
     ContentError err;
     if (!ContentCache::loadJson(Prefab::pathFor(frame), &err))
       throw TiledFail{{map.file, "map property 'frame'", "unknown prefab '" + frame + "': " + err.message()}};
-    level.doc["objects"].push_back({{"prefab", frame}, {"name", frame}});
+    // A map property named "Child/Path:Component.field" sets that field in the frame for this level only (its
+    // clock, its backdrop), the way an object's properties set its prefab's fields.
+    json overrides = json::object();
+    for (const auto& [name, prop] : map.properties.values) {
+      std::string key, field;
+      splitOverride(name, key, field);
+      if (key.empty()) continue;
+      if (prop.type == TiledProperty::Type::Object)
+        throw TiledFail{{map.file, "map property '" + name + "'", "the frame's fields take no object references"}};
+      overrides[key][field] = prop.toJson();
+    }
+    json spec = {{"prefab", frame}, {"name", frame}};
+    if (!overrides.empty()) spec["overrides"] = overrides;
+    level.doc["objects"].push_back(spec);
     level.labels.push_back("the frame prefab '" + frame + "'");
+  } else {
+    for (const auto& [name, prop] : map.properties.values) {
+      std::string key, field;
+      splitOverride(name, key, field);
+      if (!key.empty())
+        throw TiledFail{{map.file, "map property '" + name + "'", "sets a field of the frame, but the map names no frame"}};
+    }
   }
 
   // Names first, so object properties can point at objects further down the map.

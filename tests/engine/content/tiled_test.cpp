@@ -167,7 +167,12 @@ class TiledTest : public ::testing::Test {
                          {"components", json::array({{{"type", "TiledBadge"}}, {{"type", "TiledProbe"}}})},
                          {"children", json::array({{{"name", "Eye"}, {"components", json::array({{{"type", "TiledBadge"}}})}}})}}}}
               .dump());
-    write("prefabs/Frame.json", json{{"root", {{"name", "Frame"}}}}.dump());
+    write("prefabs/Frame.json",
+          json{{"root", {{"name", "Frame"},
+                         {"children", json::array({{{"name", "Hud"},
+                                                    {"children", json::array({{{"name", "Clock"},
+                                                                               {"components", json::array({{{"type", "TiledProbe"}}})}}})}}})}}}}
+              .dump());
   }
   void TearDown() override {
     Paths::setContentDir(savedContent_);
@@ -422,6 +427,32 @@ TEST_F(TiledTest, ObjectsBecomePrefabInstancesWithOverrides) {
   EXPECT_EQ(box->route, (std::vector<Vec2>{{1, 2}, {2, 2}, {1, 1}}));
 }
 
+// A level sets its own clock or backdrop in the shared frame through map properties; plain ones stay level data.
+TEST_F(TiledTest, MapPropertiesWithAComponentSetTheFramesFieldsForThisLevelOnly) {
+  json doc = baseMap();
+  doc["properties"] = json::array({prop("frame", "string", "Frame"), prop("level", "int", 3),
+                                   prop("Hud/Clock:TiledProbe.lives", "int", 95),
+                                   prop("Hud/Clock:TiledProbe.label", "string", "green"), prop("mood", "string", "calm")});
+  World w;
+  ContentError err;
+  ASSERT_TRUE(build(w, doc, err)) << err.message();
+  GameObject* frame = root("Frame");
+  ASSERT_NE(frame, nullptr);
+  auto* clock = frame->transform().find("Hud/Clock")->gameObject().GetComponent<TiledProbe>();
+  EXPECT_EQ(clock->lives, 95);
+  EXPECT_EQ(clock->label, "green");
+  EXPECT_FLOAT_EQ(clock->speed, 1);
+  EXPECT_EQ(frame->GetComponent<LevelMapInfo>()->level, 3);
+  EXPECT_EQ(frame->GetComponent<LevelMapInfo>()->properties.getString("mood"), "calm");
+
+  // The next level with the same frame and no such property keeps the prefab's own values.
+  json plain = baseMap();
+  plain["properties"] = json::array({prop("frame", "string", "Frame")});
+  World w2;
+  ASSERT_TRUE(build(w2, plain, err)) << err.message();
+  EXPECT_EQ(root("Frame")->transform().find("Hud/Clock")->gameObject().GetComponent<TiledProbe>()->lives, 3);
+}
+
 TEST_F(TiledTest, AreasSitAtTheirCentreAndLevelInfoWithoutAFrame) {
   json doc = baseMap();
   doc["properties"] = json::array({prop("world", "int", 4)});
@@ -566,6 +597,24 @@ TEST_F(TiledTest, MalformedMapsNameTheFileAndThePlace) {
        "object 3", "unique name"},
       {"unknown frame prefab", [](json& m) { m["properties"] = json::array({prop("frame", "string", "Nope")}); },
        "map property 'frame'", "Nope"},
+      {"frame field on a missing child",
+       [](json& m) {
+         m["properties"] = json::array({prop("frame", "string", "Frame"), prop("Hud/Watch:TiledProbe.lives", "int", 9)});
+       },
+       "the frame prefab 'Frame'", "no child 'Hud/Watch'"},
+      {"frame field of the wrong type",
+       [](json& m) {
+         m["properties"] = json::array({prop("frame", "string", "Frame"), prop("Hud/Clock:TiledProbe.lives", "string", "x")});
+       },
+       "the frame prefab 'Frame'", "integer"},
+      {"frame field without a frame",
+       [](json& m) { m["properties"] = json::array({prop("Hud/Clock:TiledProbe.lives", "int", 9)}); },
+       "map property 'Hud/Clock:TiledProbe.lives'", "names no frame"},
+      {"frame field holding an object",
+       [](json& m) {
+         m["properties"] = json::array({prop("frame", "string", "Frame"), prop("Hud/Clock:TiledProbe.target", "object", 1)});
+       },
+       "map property 'Hud/Clock:TiledProbe.target'", "object references"},
   };
   for (const BadMap& c : cases) {
     SCOPED_TRACE(c.label);
