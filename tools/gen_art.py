@@ -2220,6 +2220,8 @@ def main():
     make_ground_enemies()
     make_platforms()
     make_shell_pig_radish()
+    from art_lootbox import make_lootbox_art
+    make_lootbox_art()
 
 
 if __name__ == "__main__":

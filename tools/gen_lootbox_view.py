@@ -1,64 +1,92 @@
-"""The menu's lootbox view, for tools/gen_menu.py: one box per tier with its owned count and the slots its
-items are revealed in, the doubling switch with its no-video panel, and the tiers' item tables (an item listed
-several times is that much more likely)."""
+"""The menu's lootbox view, for tools/gen_menu.py: one page per tier in a snapping scroll view (its box, which
+opens with an animation, its owned count and the row its items are revealed in), the next and previous page
+buttons, the doubling switch with its no-video panel, and the templates of an item slot and its amount labels.
+Also writes the item templates content/prefabs/lootbox/Lootbox<Kind>.json, one per item kind. The tiers' item
+tables are content/tables/lootboxes.json."""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+PREFABS = os.path.join(ROOT, "content", "prefabs", "lootbox")
 
 TIERS = ["Bronze", "Silver", "Gold", "Platinum", "Diamond"]
-TIER_COLORS = ["#b45309", "#94a3b8", "#ca8a04", "#0e7490", "#7c3aed"]
-
-
-def item(value, kind):
-    return {"value": value, "lootboxType": kind}
-
-
-def table(*rows):
-    out = []
-    for times, value, kind in rows:
-        out += [item(value, kind)] * times
-    return out
-
-
-# Bronze mostly coins and arrows; the higher tiers add power-ups, Diamond diamonds and hearts.
-ITEMS = {
-    "Bronze": table((5, 25, "COINS"), (3, 5, "GREEN_ARROW"), (1, 1, "TIME"), (1, 1, "SHIELD")),
-    "Silver": table((4, 50, "COINS"), (2, 10, "GREEN_ARROW"), (1, 1, "MAGNET"), (1, 1, "SPEED"), (1, 1, "FEATHER"),
-                    (1, 2, "DIAMONDS")),
-    "Gold": table((3, 100, "COINS"), (2, 15, "GREEN_ARROW"), (1, 1, "FREEZE"), (1, 1, "COIN_GRAVITY"),
-                  (1, 1, "SUPER"), (1, 2, "SHIELD"), (1, 5, "DIAMONDS"), (1, 1, "HEARTS")),
-    "Platinum": table((3, 200, "COINS"), (1, 20, "GREEN_ARROW"), (1, 2, "MAGNET"), (1, 2, "SUPER"), (1, 2, "TIME"),
-                      (2, 10, "DIAMONDS"), (1, 2, "HEARTS")),
-    "Diamond": table((2, 400, "COINS"), (3, 25, "DIAMONDS"), (2, 3, "HEARTS"), (1, 3, "SUPER"),
-                     (1, 3, "COIN_GRAVITY"), (1, 3, "FREEZE")),
-}
+TIER_COLORS = ["#e7a56b", "#cbd5e1", "#fcd34d", "#99f6e4", "#93c5fd"]
+# In LootboxItemType order; the picture's frame in sprites/ui/lootbox_items.json.
+KINDS = [("Coins", "coins"), ("Diamonds", "diamonds"), ("Hearts", "hearts"), ("GreenArrow", "green_arrow"),
+         ("CoinGravity", "coin_gravity"), ("Feather", "feather"), ("Freeze", "freeze"), ("Magnet", "magnet"),
+         ("Shield", "shield"), ("Speed", "speed"), ("Time", "time"), ("Super", "super")]
 
 VIEW = "MenuCanvas/LootboxContent"
-CONTENT = VIEW + "/Content"
+PAGES = VIEW + "/Pages"
+CONTENT = PAGES + "/Content"
+PAGE_W, PAGE_H = 1200, 720
+ITEM_SIZE = 120
+
+
+def write_item_prefabs():
+    """One template per kind: the item's picture, which the amount labels are placed under."""
+    os.makedirs(PREFABS, exist_ok=True)
+    for name, frame in KINDS:
+        doc = {"root": {"name": "Lootbox" + name, "components": [
+            {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+             "anchoredPosition": [0, 0], "sizeDelta": [ITEM_SIZE, ITEM_SIZE]},
+            {"type": "Image", "sprite": "sprites/ui/lootbox_items.json#" + frame, "color": "#ffffff"}]}}
+        with open(os.path.join(PREFABS, "Lootbox%s.json" % name), "w") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+
+
+def page(tier, name, rect, text):
+    chest = {"name": "Chest", "components": [
+        rect(0, 130, 340, 340),
+        {"type": "Image", "sprite": "sprites/ui/lootbox.json#%s_idle_0" % name.lower(), "color": "#ffffff"},
+        {"type": "Animator", "controller": "Lootbox" + name},
+        {"type": "Button", "onClick": [{"target": VIEW, "method": "OnLootboxButtonClicked", "arg": tier}]},
+        {"type": "LootboxHandler", "lootboxItemsParent": CONTENT + "/%s/Items" % name, "manager": VIEW,
+         "audioClips": ["sounds/lootbox_reveal_pop.wav", "sounds/lootbox_reveal_sparkle.wav",
+                        "sounds/lootbox_reveal_fanfare.wav"]}]}
+    return {"name": name, "components": [rect(PAGE_W / 2 + tier * PAGE_W, 0, PAGE_W, PAGE_H, (0, 0.5))],
+            "children": [
+                text("Name", name + " box", 0, 320, 900, 70, 56, TIER_COLORS[tier]),
+                chest,
+                text("OwnedLabel", "Owned:", -50, -65, 200, 50, 36),
+                text("Amount", "0", 80, -65, 100, 50, 40, "#ffffff", align=3),
+                {"name": "Items", "components": [rect(0, -230, 1100, 240),
+                                                 {"type": "HorizontalLayoutGroup", "spacing": 16,
+                                                  "childAlignment": 4}]}]}
+
+
+def templates(text, framed):
+    slot = {"name": "ItemSlot", "active": False, "components": [{"type": "RectTransform", "sizeDelta": [190, 240]}],
+            "children": [{"name": "Reveal", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+                 "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}, framed("#312e81")],
+                "children": [{"name": "Glow", "components": [
+                    {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                     "pivot": [0.5, 0.5], "anchoredPosition": [0, 30], "sizeDelta": [176, 176]},
+                    {"type": "Image", "sprite": "sprites/ui/lootbox_items.json#glow", "color": "#ffffffcc"}]},
+                    {"name": "Holder", "components": [
+                        {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
+                         "pivot": [0.5, 0.5], "anchoredPosition": [0, 30], "sizeDelta": [ITEM_SIZE, ITEM_SIZE]}]}]}]}
+    win = text("AmountLabel", "X 0", 0, -92, 190, 46, 40, "#fde68a")
+    win["active"] = False
+    old = text("OldAmountLabel", "X 0", 0, -128, 190, 30, 26, "#a5b4fc")
+    old["active"] = False
+    return [slot, win, old]
 
 
 def lootbox_view(M, rect, text, button, image, framed):
     """M is the menu manager's object name; the rest are gen_menu.py's UI parts."""
-    boxes = []
-    for tier, name in enumerate(TIERS):
-        x = -560 + tier * 280
-        box = {"name": name, "components": [rect(x, 0, 260, 700)], "children": [
-            text("Name", name, 0, 325, 260, 60, 40, "#fde68a"),
-            {"name": "Chest", "children": [image("Picture", "sprites/ui/end_panel.json#chest_%s" % name.lower(),
-                                                 0, 0, 192, 192)],
-             "components": [rect(0, 170, 224, 224), framed(TIER_COLORS[tier]),
-                                           {"type": "Button",
-                                            "onClick": [{"target": VIEW, "method": "OnLootboxButtonClicked",
-                                                         "arg": tier}]},
-                                           {"type": "LootboxHandler", "lootboxItemsParent": CONTENT + "/%s/Items"
-                                            % name, "manager": VIEW,
-                                            "audioClips": ["sounds/coin.wav", "sounds/star.wav",
-                                                           "sounds/diamond.wav"]}]},
-            text("OwnedLabel", "Owned:", -40, 45, 160, 50, 32),
-            text("Amount", "0", 70, 45, 80, 50, 36, "#ffffff", align=3),
-            {"name": "Items", "components": [rect(0, -160, 260, 320),
-                                             {"type": "VerticalLayoutGroup", "spacing": 4}]}]}
-        boxes.append(box)
-    slot = {"name": "ItemSlot", "active": False, "components": [rect(0, 0, 260, 56)], "children": [
-        {"name": "Reveal", "components": [rect(0, 0, 260, 56), framed("#312e81")],
-         "children": [text("Amount", "", 0, 0, 250, 56, 28)]}]}
+    write_item_prefabs()
+    content = {"name": "Content", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
+         "anchoredPosition": [0, 0], "sizeDelta": [PAGE_W * len(TIERS), PAGE_H]}],
+        "children": [page(t, n, rect, text) for t, n in enumerate(TIERS)]}
+    pages = {"name": "Pages", "components": [
+        rect(0, 20, PAGE_W, PAGE_H), {"type": "RectMask2D"},
+        {"type": "ScrollRect", "content": CONTENT, "horizontal": True, "vertical": False, "movementType": 2},
+        {"type": "ScrollSnapRect", "nextButton": VIEW + "/NextButton", "prevButton": VIEW + "/PrevButton"}],
+        "children": [content]}
     switch = {"name": "DoubleSwitch", "components": [rect(-420, -420, 560, 90), framed("#4338ca"),
                                                      {"type": "Button", "onClick": [
                                                          {"target": VIEW,
@@ -73,10 +101,16 @@ def lootbox_view(M, rect, text, button, image, framed):
                              button("OkButton", "OK", 0, -110, 240, 90, VIEW,
                                     "CloseNoVideosForDoubleLootboxRewardAviablePanel", "#16a34a")]}
     manager = {"type": "LootboxManager",
+               "lootboxSound": "sounds/lootbox_ambience.wav",
+               "lootboxAnimators": [CONTENT + "/%s/Chest" % n for n in TIERS],
                "lootboxItemsParent": [CONTENT + "/%s/Items" % n for n in TIERS],
                "lootboxHandlers": [CONTENT + "/%s/Chest" % n for n in TIERS],
                "lootboxAmountTexts": [CONTENT + "/%s/Amount" % n for n in TIERS],
                "lootboxItemPrefab": VIEW + "/ItemSlot",
+               "lootboxItemWinAmountPrefab": VIEW + "/AmountLabel",
+               "lootboxOldItemWinAmountPrefab": VIEW + "/OldAmountLabel",
+               "itemTables": "tables/lootboxes.json",
+               "scrollRect": PAGES, "scrollSnapRect": PAGES,
                "homeButton": VIEW + "/BackButton",
                "doubleLootboxRewardActivatedBeforeButtonText": VIEW + "/DoubleSwitch/On",
                "doubleLootboxRewardDeactivatedBeforeButtonText": VIEW + "/DoubleSwitch/Off",
@@ -84,13 +118,14 @@ def lootbox_view(M, rect, text, button, image, framed):
                "doubleLootboxRewardButtonText": VIEW + "/DoubleSwitch/Caption",
                "doubleLootboxRewardAdText": VIEW + "/VideoHint",
                "noVideosForDoubleLootboxRewardAviablePanel": VIEW + "/NoVideoPanel"}
-    for name in TIERS:
-        manager["items" + name] = ITEMS[name]
-    return {"name": "LootboxContent", "active": False, "comment": "the lootbox view: tap an owned box to open it",
+    return {"name": "LootboxContent", "active": False,
+            "comment": "the lootbox view: page through the tiers, tap an owned box to open it",
             "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
                             "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
                            {"type": "Image", "color": "#1e1b4bee"}, manager],
-            "children": [{"name": "Content", "components": [rect(0, 40, 1400, 760)], "children": boxes},
-                         switch, hint, slot,
-                         button("BackButton", "Home", 560, -450, 300, 100, M, "CloseLootboxScene", "#4b5563"),
+            "children": [pages,
+                         button("PrevButton", "<", -700, 150, 120, 180, PAGES, "PreviousScreen", "#6d28d9", 72),
+                         button("NextButton", ">", 700, 150, 120, 180, PAGES, "NextScreen", "#6d28d9", 72),
+                         switch, hint] + templates(text, framed) +
+                        [button("BackButton", "Home", 560, -450, 300, 100, M, "CloseLootboxScene", "#4b5563"),
                          no_video]}

@@ -206,15 +206,6 @@ def menu_content():
     return {"name": "MenuContent", "components": [fill()], "children": title + [play] + rows + small}
 
 
-def lootbox_content():
-    return {"name": "LootboxContent", "active": False, "comment": "the lootbox view; the lootboxes screen fills it",
-            "components": [fill(), {"type": "Image", "color": "#1e1b4bee"}],
-            "children": [text("Title", "Lootboxes", 0, 300, 1200, 100, 72),
-                         {"name": "Content", "components": [rect(0, 0, 1400, 400)],
-                          "children": [text("ComingSoon", "Coming soon", 0, 0, 1000, 100, 56, "#fde68a")]},
-                         button("BackButton", "Back", 0, -380, 300, 100, M, "CloseLootboxScene", "#4b5563")]}
-
-
 def panels():
     credit_rows = []
     for i, (head, line) in enumerate(CREDITS):

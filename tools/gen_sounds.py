@@ -700,9 +700,50 @@ SONGS = {
 }
 
 
+# ------------------------------------------------------------------------------------------------ lootboxes
+
+def lootbox_ambience():
+    """A slow shimmering pad with stray twinkles, one seamless loop: the lootbox view's ambience."""
+    rng = random.Random(71)
+    loop = Loop(63, 2)  # 21000 samples a beat: eight beats, about 8 s
+    for bar, chord in enumerate(([60, 64, 67, 71], [57, 60, 64, 69])):
+        for n in chord:
+            loop.put(bar * 4, tone(loop.beats(4.6), note_hz(n), sine, vol=1.0, attack=0.8, release=1.2), 0.12)
+    for k in range(14):
+        n = rng.choice([79, 83, 84, 86, 88, 91])
+        loop.put(k * 0.57 + rng.uniform(0, 0.2), tone(0.5, note_hz(n), triangle, vol=1.0, release=0.4), 0.07)
+    return lowpass_loop(loop.buf, 0.5)
+
+
+def fx_lootbox_reveal_pop():
+    """A round pop and a bell: an item shows in its slot."""
+    s = tone(0.08, slide(300, 900, 0.07), sine, vol=0.7, attack=0.001, release=0.05)
+    return lowpass(add(s, arpeggio([84, 91], 0.06, 0.4, triangle, vol=0.5), at=0.05), 0.6)
+
+
+def fx_lootbox_reveal_sparkle():
+    """A quick run of glassy notes up and back: an item sparkles into its slot."""
+    s = arpeggio([88, 91, 95, 100, 95], 0.04, 0.3, sine, vol=0.45)
+    return lowpass(add(s, tone(0.4, 3136, sine, vol=0.08), at=0.08), 0.55)
+
+
+def fx_lootbox_reveal_fanfare():
+    """Two bright blasts a fourth apart: a find worth a cheer."""
+    s = tone(0.1, note_hz(79), square, 0.25, 0.45, release=0.04)
+    s = add(s, tone(0.32, note_hz(84), square, 0.25, 0.45, release=0.18, vibrato=0.006), at=0.11)
+    return lowpass(add(s, tone(0.42, note_hz(72), triangle, vol=0.4, release=0.2), at=0.11), 0.6)
+
+
+EFFECTS.update({"lootbox_reveal_pop": fx_lootbox_reveal_pop, "lootbox_reveal_sparkle": fx_lootbox_reveal_sparkle,
+                "lootbox_reveal_fanfare": fx_lootbox_reveal_fanfare, "lootbox_ambience": lootbox_ambience})
+# A bed under the view, not an effect: far below the effects.
+QUIET = {"lootbox_ambience": -34.0}
+
+
 def main():
     for name, make in EFFECTS.items():
         loudness = FOOTSTEP_LOUDNESS if name in GROUND_STEPS else EFFECT_LOUDNESS
+        loudness = QUIET.get(name, loudness)
         write_wav(os.path.join(SOUNDS, name + ".wav"), levelled(make(), loudness))
     for name, params in SONGS.items():
         write_wav(os.path.join(MUSIC, name + ".wav"), song(**params), peak=0.8)

@@ -78,6 +78,7 @@ class ScrollRect : public Component, public PointerHandler {
   Vec2 normalizedPosition() const;
   void setNormalizedPosition(Vec2 n);
   Vec2 velocity() const { return velocity_; }
+  bool dragging() const { return dragging_; }
   void stopMovement() { velocity_ = {}; }
 
   bool wantsDrag() const override { return isActiveAndEnabled(); }

@@ -1,13 +1,21 @@
 #include "game/meta/LootboxManager.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include "engine/app/App.hpp"
+#include "engine/app/Report.hpp"
 #include "engine/content/SceneFile.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Services.hpp"
 #include "engine/core/World.hpp"
+#include "engine/render/Animator.hpp"
 #include "engine/services/Advertising.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/Layout.hpp"
+#include "engine/ui/ScrollSnapRect.hpp"
 #include "engine/ui/Text.hpp"
+#include "game/core/MenuManager.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/core/SoundManager.hpp"
 #include "game/meta/Vocabulary.hpp"
@@ -16,15 +24,6 @@
 namespace leap {
 
 namespace {
-struct TypeNames {
-  const char* saved;
-  const char* label;
-};
-constexpr TypeNames kTypeNames[kLootboxItemTypeCount] = {
-    {"COINS", "Coins"},        {"DIAMONDS", "Diamonds"}, {"HEARTS", "Hearts"},   {"GREEN_ARROW", "Arrows"},
-    {"COIN_GRAVITY", "Coin gravity"}, {"FEATHER", "Feather"}, {"FREEZE", "Freeze"}, {"MAGNET", "Magnet"},
-    {"SHIELD", "Shield"},      {"SPEED", "Speed"},       {"TIME", "Plus time"},  {"SUPER", "Super"}};
-
 void show(Ref<GameObject>& o, bool on) {
   if (GameObject* g = o.get()) g->SetActive(on);
 }
@@ -33,46 +32,21 @@ void addTo(PlayerPrefsHandler& p, int (PlayerPrefsHandler::*get)(), bool (Player
 }
 }  // namespace
 
-const char* lootboxItemTypeName(LootboxItemType t) {
-  const int i = static_cast<int>(t);
-  return i >= 0 && i < kLootboxItemTypeCount ? kTypeNames[i].saved : "";
-}
-const char* lootboxItemLabel(LootboxItemType t) {
-  const int i = static_cast<int>(t);
-  return i >= 0 && i < kLootboxItemTypeCount ? kTypeNames[i].label : "";
-}
-
-void FieldCodec<LootboxItem>::read(const json& j, LootboxItem& v, FieldContext& c) {
-  if (!j.is_object()) c.fail("expected {\"value\": amount, \"lootboxType\": \"COINS\" ...}");
-  auto value = j.find("value");
-  if (value == j.end() || !value->is_number_integer()) c.fail("expected an integer \"value\"");
-  v.value = value->get<int>();
-  if (v.value <= 0) c.fail("a lootbox item grants a positive amount");
-  auto type = j.find("lootboxType");
-  if (type == j.end()) c.fail("expected \"lootboxType\"");
-  if (type->is_number_integer()) {
-    const int i = type->get<int>();
-    if (i < 0 || i >= kLootboxItemTypeCount) c.fail("lootboxType out of range 0..11");
-    v.lootboxType = static_cast<LootboxItemType>(i);
-    return;
-  }
-  if (!type->is_string()) c.fail("expected lootboxType as a name or a number");
-  const std::string s = type->get<std::string>();
-  for (int i = 0; i < kLootboxItemTypeCount; ++i)
-    if (s == kTypeNames[i].saved) {
-      v.lootboxType = static_cast<LootboxItemType>(i);
-      return;
-    }
-  c.fail("unknown lootboxType '" + s + "'");
-}
-
 // --- the view ---
 
 void LootboxManager::Awake() {
-  const std::vector<LootboxItem>* tables[] = {&itemsBronze, &itemsSilver, &itemsGold, &itemsPlatinum, &itemsDiamond};
+  std::vector<LootboxItem>* tables[] = {&itemsBronze, &itemsSilver, &itemsGold, &itemsPlatinum, &itemsDiamond};
+  if (!itemTables.empty()) {
+    ContentError error;
+    if (auto set = loadLootboxTables(itemTables, &error))
+      for (size_t i = 0; i < 5; ++i) *tables[i] = std::move((*set)[i]);
+    else
+      logError("lootbox tables unusable: ", error.message());
+  }
   const char* names[] = {"itemsBronze", "itemsSilver", "itemsGold", "itemsPlatinum", "itemsDiamond"};
   for (int i = 0; i < 5; ++i)
-    if (tables[i]->empty()) logError("LootboxManager on '", gameObject().name(), "': ", names[i], " holds no item");
+    if (tables[i]->empty())
+      logError("LootboxManager on '", gameObject().name(), "': ", names[i], " holds no item; its boxes stay shut");
 }
 
 void LootboxManager::OnEnable() {
@@ -101,12 +75,14 @@ void LootboxManager::refreshCount(int lootbox) {
 
 void LootboxManager::OnLootboxButtonClicked(int lootbox) {
   if (locked_ || waitingForVideo_) return;
+  if (ScrollRect* s = scrollRect.get(); s && !s->enabled()) return;
   if (lootboxOpened) {
     // The box that is open is the one to close, whichever page the tap came from.
     resetBox(currentLootbox);
     return;
   }
   if (PlayerPrefsHandler::Instance().GetLootboxAmount(lootbox) <= 0) return;
+  if (table(lootbox).empty()) return;  // logged at Awake; the box stays owned
   currentLootbox = lootbox;
   if (!PlayerPrefsHandler::Instance().GetDoubleLootboxActivated() ||
       !Advertising::platform().isRewardedVideoAvailable()) {
@@ -139,38 +115,62 @@ void LootboxManager::resetBox(int lootbox) {
   if (lootbox >= 0 && lootbox < static_cast<int>(lootboxItemsParent.size()))
     if (GameObject* parent = lootboxItemsParent[static_cast<size_t>(lootbox)].get())
       for (Transform* c : std::vector<Transform*>(parent->transform().children())) Destroy(&c->gameObject());
+  if (Animator* a = animator(lootbox)) {
+    a->ResetTrigger("open");
+    a->Play("LootboxIdleAnimation");
+  }
   lootboxOpened = false;
+  opened_.clear();
+}
+
+Animator* LootboxManager::animator(int lootbox) const {
+  if (lootbox < 0 || lootbox >= static_cast<int>(lootboxAnimators.size())) return nullptr;
+  return lootboxAnimators[static_cast<size_t>(lootbox)].get();
+}
+
+void LootboxManager::lock(bool on) {
+  locked_ = on;
+  show(homeButton, !on);
+  if (ScrollRect* s = scrollRect.get()) {
+    s->stopMovement();
+    s->setEnabled(!on);
+  }
+  if (ScrollSnapRect* snap = scrollSnapRect.get()) snap->ShowButtons(!on);
 }
 
 void LootboxManager::OpenLootbox(int lootbox, bool doubleReward) {
   const int multiplier = doubleReward ? 2 : 1;
   PlayerPrefsHandler& prefs = PlayerPrefsHandler::Instance();
-  if (prefs.GetLootboxAmount(lootbox) <= 0) return;
+  if (prefs.GetLootboxAmount(lootbox) <= 0 || table(lootbox).empty()) return;
   prefs.SetLootboxAmount(lootbox, prefs.GetLootboxAmount(lootbox) - 1);
   refreshCount(lootbox);
-  locked_ = true;
-  show(homeButton, false);
+  lock(true);
   lootboxOpened = true;
   currentLootbox = lootbox;
   GameObject* parent = lootbox >= 0 && lootbox < static_cast<int>(lootboxItemsParent.size())
                            ? lootboxItemsParent[static_cast<size_t>(lootbox)].get()
                            : nullptr;
   const int n = GetItemCount(lootbox);
+  opened_.clear();
   for (int i = 0; i < n; ++i) {
     const LootboxItem item = GetRandomLootboxItem(lootbox);
     ClaimLootboxItem(item, multiplier);
+    opened_.push_back({item, multiplier, {}});
     GameObject* templ = lootboxItemPrefab.get();
     if (!templ || !parent) continue;
     GameObject* slot = Instantiate(*templ, {0, 0, 0}, {}, &parent->transform());
     if (!slot) continue;
     slot->setName("Item" + std::to_string(i));
     slot->SetActive(true);
-    if (slot->transform().childCount() > 0) {
-      GameObject& first = slot->transform().child(0)->gameObject();
-      if (Text* t = first.GetComponentInChildren<Text>()) t->text = amountText(item, multiplier);
-      first.SetActive(false);
-    }
+    opened_.back().slot = Ref<GameObject>(slot);
+    fillSlot(*slot, item, multiplier);
   }
+  Animator* a = animator(lootbox);
+  if (a && a->HasParameter("open")) {
+    a->SetTrigger("open");  // its open clip ends by calling the handler's OpenItems
+    return;
+  }
+  if (a) logError("LootboxManager: the tier ", lootbox, " box's animator has no trigger \"open\"; revealing at once");
   LootboxHandler* handler = lootbox >= 0 && lootbox < static_cast<int>(lootboxHandlers.size())
                                 ? lootboxHandlers[static_cast<size_t>(lootbox)].get()
                                 : nullptr;
@@ -178,15 +178,37 @@ void LootboxManager::OpenLootbox(int lootbox, bool doubleReward) {
   else Unlock();
 }
 
+void LootboxManager::fillSlot(GameObject& slot, const LootboxItem& item, int multiplier) {
+  if (slot.transform().childCount() == 0) return;
+  GameObject& reveal = slot.transform().child(0)->gameObject();
+  reveal.SetActive(false);
+  Transform* holder = reveal.transform().childCount() > 1 ? reveal.transform().child(1) : &reveal.transform();
+  Transform* labels = holder;
+  if (item.prefab.valid()) {
+    if (GameObject* picture = Instantiate(item.prefab, {0, 0, 0}, {}, holder)) {
+      picture->setName("item");
+      picture->transform().setLocalPosition({0, 0, 0});
+      labels = picture->transform().childCount() > 0 ? picture->transform().child(0) : &picture->transform();
+    }
+  }
+  auto label = [&](Ref<GameObject>& templ, int amount) {
+    GameObject* t = templ.get();
+    if (!t) return;
+    if (GameObject* l = Instantiate(*t, {0, 0, 0}, {}, labels)) {
+      l->SetActive(true);
+      if (Text* text = l->GetComponentInChildren<Text>(true)) text->text = "X " + std::to_string(amount);
+    }
+  };
+  label(lootboxItemWinAmountPrefab, item.value * multiplier);
+  if (multiplier != 1) label(lootboxOldItemWinAmountPrefab, item.value);
+}
+
 void LootboxManager::Unlock() {
-  locked_ = false;
-  show(homeButton, true);
+  lock(false);
 }
 
 std::string LootboxManager::amountText(const LootboxItem& item, int multiplier) {
-  std::string s = "X " + std::to_string(item.value * multiplier);
-  if (multiplier != 1) s += "  (X " + std::to_string(item.value) + ")";
-  return s + " " + lootboxItemLabel(item.lootboxType);
+  return "X " + std::to_string(item.value * multiplier);
 }
 
 int LootboxManager::GetItemCount(int lootbox) const {
@@ -300,20 +322,60 @@ Routine LootboxHandler::Open() {
   if (LootboxManager* m = manager.get()) m->Unlock();
 }
 
+// --- the report ---
+
+namespace {
+// The lootbox view as a player sees it: the page, the counts, and the open box's items as they show.
+nlohmann::json lootboxSection() {
+  MenuManager* menu = MenuManager::current();
+  GameObject* view = menu ? menu->lootboxContent.get() : nullptr;
+  LootboxManager* m = view ? view->GetComponent<LootboxManager>() : nullptr;
+  if (!m) return nullptr;
+  nlohmann::json owned = nlohmann::json::array();
+  for (LootboxTier t : kAllLootboxTiers) owned.push_back(PlayerPrefsHandler::Instance().GetLootboxAmount(savedNumber(t)));
+  nlohmann::json items = nlohmann::json::array();
+  for (const LootboxManager::OpenedItem& o : m->openedItems()) {
+    GameObject* slot = o.slot.get();
+    const bool shown = slot && slot->activeInHierarchy() && slot->transform().childCount() > 0 &&
+                       slot->transform().child(0)->gameObject().activeSelf();
+    items.push_back({{"kind", lootboxItemTypeName(o.item.lootboxType)},
+                     {"amount", o.item.value * o.multiplier},
+                     {"single", o.multiplier != 1 ? nlohmann::json(o.item.value) : nlohmann::json(nullptr)},
+                     {"shown", shown}});
+  }
+  ScrollSnapRect* pages = m->scrollSnapRect.get();
+  return {{"page", pages ? nlohmann::json(pages->currentPage()) : nlohmann::json(nullptr)},
+          {"owned", owned},
+          {"opened", m->lootboxOpened},
+          {"box", m->lootboxOpened ? nlohmann::json(m->currentLootbox) : nlohmann::json(nullptr)},
+          {"locked", m->locked()},
+          {"items", items}};
+}
+
+[[maybe_unused]] const bool kLootboxReport =
+    (App::addStartupHook([](World&, const AppOptions&) { Report::addSection("lootbox", lootboxSection); }), true);
+}  // namespace
+
 // --- registration ---
 
 LEAP_REGISTER(LootboxManager) {
   using L = LootboxManager;
   r.field("lootboxSound", &L::lootboxSound);
+  r.field("lootboxAnimators", &L::lootboxAnimators);
   r.field("lootboxItemsParent", &L::lootboxItemsParent);
   r.field("lootboxHandlers", &L::lootboxHandlers);
   r.field("lootboxItemPrefab", &L::lootboxItemPrefab);
+  r.field("lootboxItemWinAmountPrefab", &L::lootboxItemWinAmountPrefab);
+  r.field("lootboxOldItemWinAmountPrefab", &L::lootboxOldItemWinAmountPrefab);
+  r.field("itemTables", &L::itemTables);
   r.field("itemsBronze", &L::itemsBronze);
   r.field("itemsSilver", &L::itemsSilver);
   r.field("itemsGold", &L::itemsGold);
   r.field("itemsPlatinum", &L::itemsPlatinum);
   r.field("itemsDiamond", &L::itemsDiamond);
   r.field("lootboxAmountTexts", &L::lootboxAmountTexts);
+  r.field("scrollRect", &L::scrollRect);
+  r.field("scrollSnapRect", &L::scrollSnapRect);
   r.field("homeButton", &L::homeButton);
   r.field("doubleLootboxRewardActivatedBeforeButtonText", &L::doubleLootboxRewardActivatedBeforeButtonText);
   r.field("doubleLootboxRewardActivatedColor", &L::doubleLootboxRewardActivatedColor);

@@ -1,7 +1,7 @@
 #pragma once
-// Lootboxes in the menu's lootbox view: one box per tier with its owned count; a tap on an owned box takes one
-// from the count, credits a random handful of items from the tier's table at once (saved before anything shows),
-// then reveals them one per second. With the doubling switch on and a video available, the box waits for one
+// Lootboxes in the menu's lootbox view: one page per tier with its box and owned count; a tap on an owned box takes
+// one from the count, credits a random handful of items from the tier's table at once (saved before anything shows),
+// plays the box's "open" animation, whose last frame has the box's handler reveal the items one per second. With the doubling switch on and a video available, the box waits for one
 // rewarded video and doubles every item if it was watched.
 #include <cstdint>
 #include <string>
@@ -12,6 +12,7 @@
 #include "engine/core/Ref.hpp"
 #include "engine/core/Registry.hpp"
 #include "engine/render/Sprite.hpp"
+#include "game/meta/LootboxTables.hpp"
 
 namespace leap {
 
@@ -19,37 +20,29 @@ class Text;
 class Image;
 class GameObject;
 class LootboxHandler;
-
-enum class LootboxItemType : std::int32_t {
-  COINS = 0, DIAMONDS = 1, HEARTS = 2, GREEN_ARROW = 3, COIN_GRAVITY = 4, FEATHER = 5, FREEZE = 6, MAGNET = 7,
-  SHIELD = 8, SPEED = 9, TIME = 10, SUPER = 11
-};
-inline constexpr int kLootboxItemTypeCount = 12;
-// "COINS", "DIAMONDS", ... as written in the scene; "" for a value out of range.
-const char* lootboxItemTypeName(LootboxItemType t);
-// The name a player reads beside the amount ("Coins", "Arrows", "Shield", ...).
-const char* lootboxItemLabel(LootboxItemType t);
-
-struct LootboxItem {
-  int value = 0;
-  LootboxItemType lootboxType = LootboxItemType::COINS;
-};
-// {"value": 25, "lootboxType": "COINS"} (or the type's number).
-template <> struct FieldCodec<LootboxItem> {
-  static void read(const json& j, LootboxItem& v, FieldContext& c);
-};
+class Animator;
+class ScrollRect;
+class ScrollSnapRect;
 
 class LootboxManager : public Component {
   LEAP_COMPONENT(LootboxManager)
  public:
   AudioClipRef lootboxSound;
-  // One per tier: where the box's item slots go, and the handler revealing them.
+  // One per tier: the box's animator (trigger "open", idle state "LootboxIdleAnimation"), where its item slots
+  // go, and the handler revealing them (called at once for a tier whose animator is missing or cannot open).
+  std::vector<Ref<Animator>> lootboxAnimators;
   std::vector<Ref<GameObject>> lootboxItemsParent;
   std::vector<Ref<LootboxHandler>> lootboxHandlers;
-  // One item slot: its first child stays hidden until revealed and holds the amount text.
+  // One item slot: its first child stays hidden until revealed; that child's second child holds the item.
   Ref<GameObject> lootboxItemPrefab;
+  Ref<GameObject> lootboxItemWinAmountPrefab;     // "X 50"
+  Ref<GameObject> lootboxOldItemWinAmountPrefab;  // "X 25", the single amount beside a doubled one
+  // The item tables: read from `itemTables` (a content table file) at Awake when it is set.
+  std::string itemTables;
   std::vector<LootboxItem> itemsBronze, itemsSilver, itemsGold, itemsPlatinum, itemsDiamond;
   std::vector<Ref<Text>> lootboxAmountTexts;
+  Ref<ScrollRect> scrollRect;         // the tier pages; disabled while a box opens
+  Ref<ScrollSnapRect> scrollSnapRect;  // its next and previous buttons hide while a box opens
   Ref<GameObject> homeButton;
   Ref<GameObject> doubleLootboxRewardActivatedBeforeButtonText;
   Color doubleLootboxRewardActivatedColor{1, 0.85f, 0.25f, 1};
@@ -78,21 +71,34 @@ class LootboxManager : public Component {
   LootboxItem GetRandomLootboxItem(int lootbox) const;
   static void ClaimLootboxItem(const LootboxItem& item, int multiplier);
 
-  // Opening or revealing: taps on boxes are ignored and the way home is hidden.
+  // Opening or revealing: taps on boxes are ignored, the pages stay put and the way home is hidden.
   bool locked() const { return locked_; }
+  // The tier's item table (Diamond's for any other number).
+  const std::vector<LootboxItem>& table(int lootbox) const;
   void Unlock();
-  // What the view shows for one item: "X 50" and, when doubled, the single "X 25" beside it.
+  // The amount label of an item: "X 50" for 25 doubled.
   static std::string amountText(const LootboxItem& item, int multiplier);
 
   static constexpr const char* kVideoPlace = "lootbox_reward_x2";
 
+  // The open box's items as credited, with the slot each shows in (for the report).
+  struct OpenedItem {
+    LootboxItem item;
+    int multiplier = 1;
+    Ref<GameObject> slot;
+  };
+  const std::vector<OpenedItem>& openedItems() const { return opened_; }
+
  private:
-  const std::vector<LootboxItem>& table(int lootbox) const;
   void showDoubleLook(bool activated);
   void resetBox(int lootbox);
   void refreshCount(int lootbox);
+  void lock(bool on);
+  void fillSlot(GameObject& slot, const LootboxItem& item, int multiplier);
+  Animator* animator(int lootbox) const;
   bool locked_ = false;
   bool waitingForVideo_ = false;
+  std::vector<OpenedItem> opened_;
 };
 
 // On each tier's box: reveals the box's item slots one per second, then gives the navigation back.

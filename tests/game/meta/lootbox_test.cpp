@@ -35,9 +35,16 @@ class Lootboxes : public FlowWorld {
       *on = Ref<GameObject>(world->createObject("Mark", &view->transform()));
     GameObject* slot = world->createObject("Slot", &view->transform());
     GameObject* reveal = world->createObject("Reveal", &slot->transform());
-    reveal->AddComponent<Text>();
+    world->createObject("Glow", &reveal->transform());
+    world->createObject("Holder", &reveal->transform());
     slot->SetActive(false);
     manager->lootboxItemPrefab = Ref<GameObject>(slot);
+    for (auto* label : {&manager->lootboxItemWinAmountPrefab, &manager->lootboxOldItemWinAmountPrefab}) {
+      GameObject* l = world->createObject("Label", &view->transform());
+      l->AddComponent<Text>();
+      l->SetActive(false);
+      *label = Ref<GameObject>(l);
+    }
     for (int t = 0; t < 5; ++t) {
       GameObject* box = world->createObject("Box" + std::to_string(t), &view->transform());
       GameObject* items = world->createObject("Items", &box->transform());
@@ -71,8 +78,13 @@ class Lootboxes : public FlowWorld {
       if (s->child(0)->gameObject().activeSelf()) ++n;
     return n;
   }
+  // The slot's amount labels, "X 50" then (doubled) "X 25", joined by " / ".
   std::string slotText(int tier, int i) {
-    return parents[static_cast<size_t>(tier)]->transform().child(i)->child(0)->gameObject().GetComponent<Text>()->text;
+    Transform* holder = parents[static_cast<size_t>(tier)]->transform().child(i)->child(0)->child(1);
+    std::string s;
+    for (Transform* l : holder->children())
+      if (Text* t = l->gameObject().GetComponent<Text>()) s += (s.empty() ? "" : " / ") + t->text;
+    return s;
   }
 };
 
@@ -139,7 +151,7 @@ TEST_F(Lootboxes, ATapOpensOneOwnedBoxSavesBeforeTheRevealAndRevealsOnePerSecond
   EXPECT_EQ(again->getInt("coins_total", -1), 50);
   EXPECT_EQ(counts[0]->text, "0");
   EXPECT_EQ(slots(0), 2);
-  EXPECT_EQ(slotText(0, 0), "X 25 Coins");
+  EXPECT_EQ(slotText(0, 0), "X 25");
   EXPECT_TRUE(manager->locked());
   EXPECT_FALSE(home->activeSelf());
   EXPECT_EQ(revealed(0), 1);
@@ -195,10 +207,10 @@ TEST_F(Lootboxes, TheVideoDoublesAndASkipOrNoVideoOpensSingle) {
     int coins;
     const char* label;
   };
-  const Case cases[] = {{true, true, true, 50, "X 50  (X 25) Coins"},
-                        {true, true, false, 25, "X 25 Coins"},
-                        {true, false, true, 25, "X 25 Coins"},
-                        {false, true, true, 25, "X 25 Coins"}};
+  const Case cases[] = {{true, true, true, 50, "X 50 / X 25"},
+                        {true, true, false, 25, "X 25"},
+                        {true, false, true, 25, "X 25"},
+                        {false, true, true, 25, "X 25"}};
   Random::setSource([] { return 0u; });
   for (const Case& c : cases) {
     prefs().SetCoins(0);
