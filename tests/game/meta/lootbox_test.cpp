@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Services.hpp"
+#include "engine/render/Animator.hpp"
+#include "engine/ui/Graphic.hpp"
+#include "engine/ui/Layout.hpp"
+#include "engine/ui/ScrollSnapRect.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/meta/LootboxManager.hpp"
 #include "tests/game/play/FlowTestSupport.hpp"
@@ -79,6 +83,16 @@ class Lootboxes : public FlowWorld {
     return n;
   }
   // The slot's amount labels, "X 50" then (doubled) "X 25", joined by " / ".
+  // Gives a tier's box the game's chest animator, so the reveal waits for the end of its open clip.
+  Animator* addChest(int tier) {
+    GameObject& box = parents[static_cast<size_t>(tier)]->transform().parent()->gameObject();
+    box.AddComponent<Image>();
+    auto* a = box.AddComponent<Animator>();
+    a->setController(AnimatorController::load("LootboxBronze"));
+    manager->lootboxAnimators.resize(5);
+    manager->lootboxAnimators[static_cast<size_t>(tier)] = Ref<Animator>(a);
+    return a;
+  }
   std::string slotText(int tier, int i) {
     Transform* holder = parents[static_cast<size_t>(tier)]->transform().child(i)->child(0)->child(1);
     std::string s;
@@ -190,6 +204,83 @@ TEST_F(Lootboxes, ATapOnAnotherTierClosesTheOpenBoxNotTheTappedOne) {
   manager->OnLootboxButtonClicked(2);
   EXPECT_EQ(slots(2), 3);
   EXPECT_EQ(slots(0), 0);
+}
+
+TEST_F(Lootboxes, TheRevealWaitsForTheOpenClipAndTheNavigationStaysLockedUntilItEnds) {
+  Animator* chest = addChest(0);
+  GameObject* pages = world->createObject("Pages", &view->transform());
+  auto* scroll = pages->AddComponent<ScrollRect>();
+  auto* snap = pages->AddComponent<ScrollSnapRect>();
+  GameObject* next = world->createObject("Next", &view->transform());
+  snap->nextButton = Ref<GameObject>(next);
+  manager->scrollRect = Ref<ScrollRect>(scroll);
+  manager->scrollSnapRect = Ref<ScrollSnapRect>(snap);
+  prefs().SetLootboxAmount(0, 1);
+  ads->available = false;
+  Random::setSource([] { return 59u; });  // Bronze: 2 items
+  openView();
+  EXPECT_TRUE(chest->IsName("LootboxIdleAnimation"));
+  manager->OnLootboxButtonClicked(0);
+  frames(2);
+  EXPECT_TRUE(chest->IsName("LootboxOpenAnimation"));
+  EXPECT_EQ(slots(0), 2);
+  EXPECT_EQ(prefs().GetCoins(), 50) << "credited before anything shows";
+  seconds(0.5);
+  EXPECT_EQ(revealed(0), 0) << "the box is still opening";
+  EXPECT_FALSE(scroll->enabled());
+  EXPECT_FALSE(next->activeSelf());
+  EXPECT_FALSE(home->activeSelf());
+  manager->OnLootboxButtonClicked(0);  // ignored while it opens
+  seconds(0.4);
+  EXPECT_EQ(revealed(0), 1);
+  seconds(2.1);
+  EXPECT_EQ(revealed(0), 2);
+  EXPECT_TRUE(scroll->enabled());
+  EXPECT_TRUE(home->activeSelf());
+  EXPECT_TRUE(chest->IsName("LootboxOpenAnimation")) << "it stays open, its items shown";
+  manager->OnLootboxButtonClicked(0);
+  frames(2);
+  EXPECT_TRUE(chest->IsName("LootboxIdleAnimation"));
+  EXPECT_EQ(slots(0), 0);
+  EXPECT_EQ(prefs().GetCoins(), 50);
+}
+
+TEST_F(Lootboxes, ATapFromAnotherPageClosesTheOpenBoxsAnimatorSoTheNextOpeningRevealsOnlyItsOwnItems) {
+  Animator* bronze = addChest(0);
+  Animator* gold = addChest(2);
+  prefs().SetLootboxAmount(0, 2);
+  prefs().SetLootboxAmount(2, 1);
+  ads->available = false;
+  Random::setSource([] { return 0u; });  // one Bronze item, three Gold ones
+  openView();
+  manager->OnLootboxButtonClicked(0);
+  seconds(2.5);
+  ASSERT_EQ(revealed(0), 1);
+  manager->OnLootboxButtonClicked(2);  // from the Gold page: closes the Bronze box
+  frames(2);
+  EXPECT_TRUE(bronze->IsName("LootboxIdleAnimation"));
+  EXPECT_TRUE(gold->IsName("LootboxIdleAnimation"));
+  EXPECT_EQ(slots(0), 0);
+  EXPECT_EQ(prefs().GetLootboxAmount(2), 1);
+  // Bronze opens again from its idle state: a fresh "open", only its new item, and the view comes back.
+  manager->OnLootboxButtonClicked(0);
+  seconds(2.5);
+  EXPECT_EQ(slots(0), 1);
+  EXPECT_EQ(revealed(0), 1);
+  EXPECT_FALSE(manager->locked());
+  EXPECT_TRUE(home->activeSelf());
+}
+
+TEST_F(Lootboxes, ATierWithoutItemsKeepsItsBoxes) {
+  manager->itemsSilver.clear();
+  prefs().SetLootboxAmount(1, 2);
+  ads->available = false;
+  openView();
+  manager->OnLootboxButtonClicked(1);
+  frames(2);
+  EXPECT_EQ(prefs().GetLootboxAmount(1), 2);
+  EXPECT_FALSE(manager->lootboxOpened);
+  EXPECT_FALSE(manager->locked());
 }
 
 TEST_F(Lootboxes, ANegativeCountOpensNothing) {
