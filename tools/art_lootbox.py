@@ -167,16 +167,18 @@ def hearts():
 
 def arrows():
     c = Canvas(ITEM, ITEM)
-    for k in (-4, 0, 4):  # three arrows in a bundle, tied in the middle
-        x0, y0, x1, y1 = 4 + k // 2 + (k > 0) * 2, 20 - k // 2, 17 + k // 2 + (k > 0) * 2, 7 - k // 2
+    for k in (-3, 0, 3):  # three arrows side by side in a bundle, tied in the middle
+        x0, y0, x1, y1 = 4 + k, 19 + k, 17 + k, 6 + k
         c.line(x0, y0, x1, y1, WOOD[2])
-        c.rect(x1, y1 - 2, 3, 3, STONE[3])  # the head
-        c.set(x1 + 2, y1 - 3, STONE[3])
-        c.set(x1, y1, STONE[2])
+        c.rect(x1, y1 - 1, 2, 2, STONE[3])  # the head
+        c.set(x1 + 2, y1 - 2, STONE[3])
+        c.set(x1 - 1, y1 - 1, STONE[2])
+        c.set(x1 + 1, y1 + 1, STONE[2])
         for d in (1, 2):  # the fletching
-            c.set(x0 - d, y0 - 1 + d, GREEN[1])
-            c.set(x0 + 1 - d, y0 + d, GREEN[2])
-    c.rect(9, 12, 4, 3, RED[1])
+            c.set(x0 - d, y0 - d + 1, GREEN[2])
+            c.set(x0 + d - 1, y0 + d, GREEN[1])
+    c.line(7, 8, 14, 15, RED[1])  # the cord round the bundle
+    c.line(8, 8, 15, 15, RED[2])
     return c.outlined(OUT)
 
 
@@ -247,15 +249,24 @@ def shield():
     return c.outlined(OUT)
 
 
+def fill_polygon(c, pts, col):
+    for y in range(c.h):
+        for x in range(c.w):
+            px, py = x + 0.5, y + 0.5
+            inside = False
+            for i in range(len(pts)):
+                (x0, y0), (x1, y1) = pts[i], pts[(i + 1) % len(pts)]
+                if (y0 > py) != (y1 > py) and px < x0 + (py - y0) * (x1 - x0) / (y1 - y0):
+                    inside = not inside
+            if inside:
+                c.set(x, y, col)
+
+
 def speed():
     c = Canvas(ITEM, ITEM)
-    bolt = [(14, 2), (9, 11), (13, 11), (8, 21), (17, 9), (12, 9), (16, 2)]
-    for i in range(len(bolt) - 1):  # a thick lightning bolt
-        (x0, y0), (x1, y1) = bolt[i], bolt[i + 1]
-        for d in (0, 1, 2):
-            c.line(x0 + d, y0, x1 + d, y1, GOLD[2])
-    c.line(15, 3, 11, 10, GOLD[3])
-    for y, x0 in ((6, 17), (13, 18), (18, 14)):
+    fill_polygon(c, [(12, 1), (4, 13), (10, 13), (7, 23), (18, 9), (12, 9), (17, 1)], GOLD[2])  # a lightning bolt
+    c.line(12, 2, 6, 12, GOLD[3])
+    for y, x0 in ((5, 18), (12, 19), (17, 15)):  # speed streaks behind it
         c.hline(x0, 23, y, WHITE)
     return c.outlined(OUT)
 
@@ -275,20 +286,12 @@ def plus_time():
 def super_():
     c = Canvas(ITEM, ITEM)
     pts = []
-    for k in range(10):  # a five-pointed star
+    for k in range(10):  # a five-pointed star with a hot core
         r = 11 if k % 2 == 0 else 4.6
         ang = -math.pi / 2 + k * math.pi / 5
         pts.append((12 + r * math.cos(ang), 12.5 + r * math.sin(ang)))
-    for y in range(ITEM):
-        for x in range(ITEM):
-            px, py = x + 0.5, y + 0.5
-            inside = False
-            for i in range(10):
-                (x0, y0), (x1, y1) = pts[i], pts[(i + 1) % 10]
-                if (y0 > py) != (y1 > py) and px < x0 + (py - y0) * (x1 - x0) / (y1 - y0):
-                    inside = not inside
-            if inside:
-                c.set(x, y, RED[1] if math.hypot(px - 12, py - 12.5) > 5 else GOLD[2])
+    fill_polygon(c, pts, RED[1])
+    c.circle(12, 12.5, 4.2, GOLD[2])
     c.set(11, 11, WHITE)
     return c.outlined(OUT)
 

@@ -36,41 +36,46 @@ def write_item_prefabs():
             f.write("\n")
 
 
-def page(tier, name, rect, text):
-    chest = {"name": "Chest", "components": [
-        rect(0, 130, 340, 340),
+def page(tier, name, rect, text, framed):
+    # The tap target is a faint frame in the tier's colour, as every menu button is framed; the box in it carries
+    # the animator and the handler its open clip calls.
+    box = {"name": "Picture", "components": [
+        rect(0, 0, 320, 320),
         {"type": "Image", "sprite": "sprites/ui/lootbox.json#%s_idle_0" % name.lower(), "color": "#ffffff"},
         {"type": "Animator", "controller": "Lootbox" + name},
-        {"type": "Button", "onClick": [{"target": VIEW, "method": "OnLootboxButtonClicked", "arg": tier}]},
         {"type": "LootboxHandler", "lootboxItemsParent": CONTENT + "/%s/Items" % name, "manager": VIEW,
          "audioClips": ["sounds/lootbox_reveal_pop.wav", "sounds/lootbox_reveal_sparkle.wav",
                         "sounds/lootbox_reveal_fanfare.wav"]}]}
+    chest = {"name": "Chest", "components": [
+        rect(0, 120, 360, 360), framed(TIER_COLORS[tier] + "40"),
+        {"type": "Button", "onClick": [{"target": VIEW, "method": "OnLootboxButtonClicked", "arg": tier}]}],
+        "children": [box]}
     return {"name": name, "components": [rect(PAGE_W / 2 + tier * PAGE_W, 0, PAGE_W, PAGE_H, (0, 0.5))],
             "children": [
-                text("Name", name + " box", 0, 320, 900, 70, 56, TIER_COLORS[tier]),
+                text("Name", name + " box", 0, 335, 900, 60, 56, TIER_COLORS[tier]),
                 chest,
-                text("OwnedLabel", "Owned:", -50, -65, 200, 50, 36),
-                text("Amount", "0", 80, -65, 100, 50, 40, "#ffffff", align=3),
-                {"name": "Items", "components": [rect(0, -230, 1100, 240),
+                text("OwnedLabel", "Owned:", -50, -87, 200, 44, 36),
+                text("Amount", "0", 80, -87, 100, 44, 40, "#ffffff", align=3),
+                {"name": "Items", "components": [rect(0, -235, 1100, 250),
                                                  {"type": "HorizontalLayoutGroup", "spacing": 16,
                                                   "childAlignment": 4}]}]}
 
 
 def templates(text, framed):
-    slot = {"name": "ItemSlot", "active": False, "components": [{"type": "RectTransform", "sizeDelta": [190, 240]}],
+    slot = {"name": "ItemSlot", "active": False, "components": [{"type": "RectTransform", "sizeDelta": [190, 250]}],
             "children": [{"name": "Reveal", "components": [
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
                  "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}, framed("#312e81")],
                 "children": [{"name": "Glow", "components": [
                     {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                     "pivot": [0.5, 0.5], "anchoredPosition": [0, 30], "sizeDelta": [176, 176]},
+                     "pivot": [0.5, 0.5], "anchoredPosition": [0, 40], "sizeDelta": [176, 176]},
                     {"type": "Image", "sprite": "sprites/ui/lootbox_items.json#glow", "color": "#ffffffcc"}]},
                     {"name": "Holder", "components": [
                         {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5],
-                         "pivot": [0.5, 0.5], "anchoredPosition": [0, 30], "sizeDelta": [ITEM_SIZE, ITEM_SIZE]}]}]}]}
-    win = text("AmountLabel", "X 0", 0, -92, 190, 46, 40, "#fde68a")
+                         "pivot": [0.5, 0.5], "anchoredPosition": [0, 40], "sizeDelta": [ITEM_SIZE, ITEM_SIZE]}]}]}]}
+    win = text("AmountLabel", "X 0", 0, -84, 190, 40, 36, "#fde68a")
     win["active"] = False
-    old = text("OldAmountLabel", "X 0", 0, -128, 190, 30, 26, "#a5b4fc")
+    old = text("OldAmountLabel", "X 0", 0, -120, 190, 26, 24, "#a5b4fc")
     old["active"] = False
     return [slot, win, old]
 
@@ -81,7 +86,7 @@ def lootbox_view(M, rect, text, button, image, framed):
     content = {"name": "Content", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0.5], "anchorMax": [0, 0.5], "pivot": [0, 0.5],
          "anchoredPosition": [0, 0], "sizeDelta": [PAGE_W * len(TIERS), PAGE_H]}],
-        "children": [page(t, n, rect, text) for t, n in enumerate(TIERS)]}
+        "children": [page(t, n, rect, text, framed) for t, n in enumerate(TIERS)]}
     pages = {"name": "Pages", "components": [
         rect(0, 20, PAGE_W, PAGE_H), {"type": "RectMask2D"},
         {"type": "ScrollRect", "content": CONTENT, "horizontal": True, "vertical": False, "movementType": 2},
@@ -101,10 +106,10 @@ def lootbox_view(M, rect, text, button, image, framed):
                              button("OkButton", "OK", 0, -110, 240, 90, VIEW,
                                     "CloseNoVideosForDoubleLootboxRewardAviablePanel", "#16a34a")]}
     manager = {"type": "LootboxManager",
-               "lootboxSound": "sounds/lootbox_ambience.wav",
-               "lootboxAnimators": [CONTENT + "/%s/Chest" % n for n in TIERS],
+               "lootboxSound": "music/lootbox_ambience.wav",
+               "lootboxAnimators": [CONTENT + "/%s/Chest/Picture" % n for n in TIERS],
                "lootboxItemsParent": [CONTENT + "/%s/Items" % n for n in TIERS],
-               "lootboxHandlers": [CONTENT + "/%s/Chest" % n for n in TIERS],
+               "lootboxHandlers": [CONTENT + "/%s/Chest/Picture" % n for n in TIERS],
                "lootboxAmountTexts": [CONTENT + "/%s/Amount" % n for n in TIERS],
                "lootboxItemPrefab": VIEW + "/ItemSlot",
                "lootboxItemWinAmountPrefab": VIEW + "/AmountLabel",

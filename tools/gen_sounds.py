@@ -705,11 +705,11 @@ SONGS = {
 def lootbox_ambience():
     """A slow shimmering pad with stray twinkles, one seamless loop: the lootbox view's ambience."""
     rng = random.Random(71)
-    loop = Loop(63, 2)  # 21000 samples a beat: eight beats, about 8 s
-    for bar, chord in enumerate(([60, 64, 67, 71], [57, 60, 64, 69])):
+    loop = Loop(63, 4)  # 21000 samples a beat: sixteen beats, about 15 s
+    for bar, chord in enumerate(([60, 64, 67, 71], [57, 60, 64, 69], [53, 57, 60, 64], [55, 59, 62, 67])):
         for n in chord:
             loop.put(bar * 4, tone(loop.beats(4.6), note_hz(n), sine, vol=1.0, attack=0.8, release=1.2), 0.12)
-    for k in range(14):
+    for k in range(28):
         n = rng.choice([79, 83, 84, 86, 88, 91])
         loop.put(k * 0.57 + rng.uniform(0, 0.2), tone(0.5, note_hz(n), triangle, vol=1.0, release=0.4), 0.07)
     return lowpass_loop(loop.buf, 0.5)
@@ -735,18 +735,19 @@ def fx_lootbox_reveal_fanfare():
 
 
 EFFECTS.update({"lootbox_reveal_pop": fx_lootbox_reveal_pop, "lootbox_reveal_sparkle": fx_lootbox_reveal_sparkle,
-                "lootbox_reveal_fanfare": fx_lootbox_reveal_fanfare, "lootbox_ambience": lootbox_ambience})
-# A bed under the view, not an effect: far below the effects.
-QUIET = {"lootbox_ambience": -34.0}
+                "lootbox_reveal_fanfare": fx_lootbox_reveal_fanfare})
+# A loop under the view, kept with the music but quiet: it plays over the menu song.
+LOOPS = {"lootbox_ambience": (lootbox_ambience, 0.25)}
 
 
 def main():
     for name, make in EFFECTS.items():
         loudness = FOOTSTEP_LOUDNESS if name in GROUND_STEPS else EFFECT_LOUDNESS
-        loudness = QUIET.get(name, loudness)
         write_wav(os.path.join(SOUNDS, name + ".wav"), levelled(make(), loudness))
     for name, params in SONGS.items():
         write_wav(os.path.join(MUSIC, name + ".wav"), song(**params), peak=0.8)
+    for name, (make, peak) in LOOPS.items():
+        write_wav(os.path.join(MUSIC, name + ".wav"), make(), peak=peak)
 
 
 if __name__ == "__main__":
