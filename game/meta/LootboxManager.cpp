@@ -191,16 +191,16 @@ void LootboxManager::fillSlot(GameObject& slot, const LootboxItem& item, int mul
       labels = picture->transform().childCount() > 0 ? picture->transform().child(0) : &picture->transform();
     }
   }
-  auto label = [&](Ref<GameObject>& templ, int amount) {
+  auto label = [&](Ref<GameObject>& templ, const std::string& amount) {
     GameObject* t = templ.get();
     if (!t) return;
     if (GameObject* l = Instantiate(*t, {0, 0, 0}, {}, labels)) {
       l->SetActive(true);
-      if (Text* text = l->GetComponentInChildren<Text>(true)) text->text = "X " + std::to_string(amount);
+      if (Text* text = l->GetComponentInChildren<Text>(true)) text->text = amount;
     }
   };
-  label(lootboxItemWinAmountPrefab, item.value * multiplier);
-  if (multiplier != 1) label(lootboxOldItemWinAmountPrefab, item.value);
+  label(lootboxItemWinAmountPrefab, amountText(item, multiplier));
+  if (multiplier != 1) label(lootboxOldItemWinAmountPrefab, amountText(item, 1));
 }
 
 void LootboxManager::Unlock() {

@@ -1,8 +1,9 @@
 #pragma once
 // Lootboxes in the menu's lootbox view: one page per tier with its box and owned count; a tap on an owned box takes
-// one from the count, credits a random handful of items from the tier's table at once (saved before anything shows),
-// plays the box's "open" animation, whose last frame has the box's handler reveal the items one per second. With the doubling switch on and a video available, the box waits for one
-// rewarded video and doubles every item if it was watched.
+// one from the count, credits a random handful of items from the tier's table at once (saved before anything shows)
+// and plays the box's "open" animation, whose last frame has the box's handler reveal the items one per second.
+// With the doubling switch on and a video available, the box waits for one rewarded video and doubles every item
+// if it was watched.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,8 +74,6 @@ class LootboxManager : public Component {
 
   // Opening or revealing: taps on boxes are ignored, the pages stay put and the way home is hidden.
   bool locked() const { return locked_; }
-  // The tier's item table (Diamond's for any other number).
-  const std::vector<LootboxItem>& table(int lootbox) const;
   void Unlock();
   // The amount label of an item: "X 50" for 25 doubled.
   static std::string amountText(const LootboxItem& item, int multiplier);
@@ -90,6 +89,7 @@ class LootboxManager : public Component {
   const std::vector<OpenedItem>& openedItems() const { return opened_; }
 
  private:
+  const std::vector<LootboxItem>& table(int lootbox) const;
   void showDoubleLook(bool activated);
   void resetBox(int lootbox);
   void refreshCount(int lootbox);

@@ -8,14 +8,9 @@
 namespace leap {
 
 namespace {
-struct TypeNames {
-  const char* saved;
-  const char* label;
-};
-constexpr TypeNames kTypeNames[kLootboxItemTypeCount] = {
-    {"COINS", "Coins"},        {"DIAMONDS", "Diamonds"}, {"HEARTS", "Hearts"},   {"GREEN_ARROW", "Arrows"},
-    {"COIN_GRAVITY", "Coin gravity"}, {"FEATHER", "Feather"}, {"FREEZE", "Freeze"}, {"MAGNET", "Magnet"},
-    {"SHIELD", "Shield"},      {"SPEED", "Speed"},       {"TIME", "Plus time"},  {"SUPER", "Super"}};
+constexpr const char* kTypeNames[kLootboxItemTypeCount] = {
+    "COINS", "DIAMONDS", "HEARTS", "GREEN_ARROW", "COIN_GRAVITY", "FEATHER", "FREEZE", "MAGNET", "SHIELD", "SPEED",
+    "TIME", "SUPER"};
 constexpr const char* kTierNames[5] = {"Bronze", "Silver", "Gold", "Platinum", "Diamond"};
 constexpr int kMaxRepeat = 100;
 
@@ -54,11 +49,7 @@ int readTier(const json& j, const std::string& where) {
 
 const char* lootboxItemTypeName(LootboxItemType t) {
   const int i = static_cast<int>(t);
-  return i >= 0 && i < kLootboxItemTypeCount ? kTypeNames[i].saved : "";
-}
-const char* lootboxItemLabel(LootboxItemType t) {
-  const int i = static_cast<int>(t);
-  return i >= 0 && i < kLootboxItemTypeCount ? kTypeNames[i].label : "";
+  return i >= 0 && i < kLootboxItemTypeCount ? kTypeNames[i] : "";
 }
 
 std::optional<LootboxItemType> lootboxItemTypeFrom(const json& j) {
@@ -69,7 +60,7 @@ std::optional<LootboxItemType> lootboxItemTypeFrom(const json& j) {
   }
   if (j.is_string())
     for (int i = 0; i < kLootboxItemTypeCount; ++i)
-      if (j.get<std::string>() == kTypeNames[i].saved) return static_cast<LootboxItemType>(i);
+      if (j.get<std::string>() == kTypeNames[i]) return static_cast<LootboxItemType>(i);
   return std::nullopt;
 }
 
@@ -100,9 +91,9 @@ std::optional<LootboxTableSet> loadLootboxTables(const std::string& path, Conten
     if (prefabsAt == doc->end() || !prefabsAt->is_object()) fail("prefabs", "expected one prefab per item kind");
     Prefab prefabs[kLootboxItemTypeCount];
     for (int k = 0; k < kLootboxItemTypeCount; ++k) {
-      auto p = prefabsAt->find(kTypeNames[k].saved);
-      if (p == prefabsAt->end()) fail("prefabs", std::string("no prefab for ") + kTypeNames[k].saved);
-      prefabs[k] = readPrefab(*p, std::string("prefabs.") + kTypeNames[k].saved);
+      auto p = prefabsAt->find(kTypeNames[k]);
+      if (p == prefabsAt->end()) fail("prefabs", std::string("no prefab for ") + kTypeNames[k]);
+      prefabs[k] = readPrefab(*p, std::string("prefabs.") + kTypeNames[k]);
     }
     auto tiers = doc->find("tiers");
     if (tiers == doc->end() || !tiers->is_array()) fail("tiers", "expected a list of tiers");

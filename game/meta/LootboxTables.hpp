@@ -18,8 +18,6 @@ enum class LootboxItemType : std::int32_t {
 inline constexpr int kLootboxItemTypeCount = 12;
 // "COINS", "DIAMONDS", ... as written in content; "" for a value out of range.
 const char* lootboxItemTypeName(LootboxItemType t);
-// The name a player reads for a kind ("Coins", "Arrows", "Shield", ...).
-const char* lootboxItemLabel(LootboxItemType t);
 // A kind by its content name or number; nullopt for anything else.
 std::optional<LootboxItemType> lootboxItemTypeFrom(const json& j);
 
