@@ -1,19 +1,28 @@
 // The real game, headless at 1280×720 on the software renderer: the first level played by its scripted run for
-// 1,200 frames with drawing, and the first scene; the frame's median and tail beside where the time goes.
+// 1,200 frames with drawing, the busier levels by theirs (one also with three power-ups running), and the first
+// scene; the frame's median and tail beside where the time goes.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "engine/app/App.hpp"
 #include "engine/core/FrameProfile.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/services/Preferences.hpp"
 
 namespace leap {
 namespace {
 
-void runScene(benchmark::State& state, const std::string& scene, const std::string& input, long long frames) {
+// `prepare` writes into the fresh data folder before each run, `check` reads it after.
+void runScene(benchmark::State& state, const std::string& scene, const std::string& input, long long frames,
+              const std::function<void(const std::string&)>& prepare = {},
+              const std::function<void(const std::string&)>& check = {}) {
   Log::setLevel(LogLevel::Warning);
   std::string dir = (std::filesystem::temp_directory_path() / "leapling_bench_XXXXXX").string();
   if (!mkdtemp(dir.data())) {
@@ -22,6 +31,7 @@ void runScene(benchmark::State& state, const std::string& scene, const std::stri
   }
   for (auto _ : state) {
     std::filesystem::remove_all(dir + "/data");
+    if (prepare) prepare(dir + "/data");
     AppOptions o;
     o.headless = true;
     o.frames = frames;
@@ -30,6 +40,7 @@ void runScene(benchmark::State& state, const std::string& scene, const std::stri
     o.dataDir = dir + "/data";
     o.seed = 7;
     if (App(o).run() != 0) state.SkipWithError("the run failed");
+    if (check) check(o.dataDir);
   }
   std::filesystem::remove_all(dir);
   const FrameProfile& p = FrameProfile::global();
@@ -61,6 +72,48 @@ void BM_Level_1_12(benchmark::State& state) {
   runScene(state, "Level_1_12", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_12_run.txt", 1000);
 }
 BENCHMARK(BM_Level_1_12)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The shooters' level again, with shield, super and magnet chosen for it and each tapped on the item bar once the
+// opening is gone and twice more as they run out (5 s each), so they run from frame 200 to the end. Speed and
+// feather are left out: they take the hero off the scripted route, and the run would end under the lose panel.
+// The taps join the level's script, 10 frames apart (taps on the bar in back-to-back frames were not all taken).
+void BM_Level_1_12_PowerUps(benchmark::State& state) {
+  const std::string fixture = std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_12_run.txt";
+  const std::string input = (std::filesystem::temp_directory_path() / "leapling_bench_powerups.txt").string();
+  {
+    std::ifstream in(fixture);
+    std::ofstream out(input);
+    std::multimap<long long, std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream words(line);
+      long long frame = 0;
+      if (words >> frame) lines.emplace(frame, line);
+    }
+    const int buttonX[] = {565, 640, 715};  // the bar's three shown buttons, centred at the bottom middle
+    for (long long frame : {200, 520, 840})
+      for (int i = 0; i < 3; ++i)
+        lines.emplace(frame + 10 * i, std::to_string(frame + 10 * i) + " click " + std::to_string(buttonX[i]) + " 663");
+    for (const auto& [frame, line] : lines) out << line << '\n';
+  }
+  runScene(state, "Level_1_12", input, 1000, [](const std::string& data) {
+    std::filesystem::create_directories(data);
+    auto prefs = Preferences::open(data);
+    const char* slots[][2] = {{"item_shield", "item_shield_amount"}, {"item_super", "item_super_amount"},
+                              {"item_magnet", "item_magnet_amount"}};
+    for (int i = 0; i < 3; ++i) {
+      prefs->setString("selected_level_items_" + std::to_string(i + 1), slots[i][0]);
+      prefs->setInt(slots[i][1], 5);
+    }
+    prefs->save();
+  }, [&state](const std::string& data) {
+    // Each spent at every tap; a stock left above 2 means a tap missed the bar.
+    auto prefs = Preferences::open(data);
+    for (const char* amount : {"item_shield_amount", "item_super_amount", "item_magnet_amount"})
+      if (prefs->getInt(amount, -1) != 2) state.SkipWithError("the power-ups did not run");
+  });
+  std::filesystem::remove(input);
+}
+BENCHMARK(BM_Level_1_12_PowerUps)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Build index 0, as a player's game starts.
 void BM_FirstScene(benchmark::State& state) { runScene(state, "", "", 600); }

@@ -114,5 +114,28 @@ TEST_F(SteadyFrame, AnItemBarWithARunningPowerUpAllocatesNothing) {
   });
 }
 
+// The shooters' level with shield, super and magnet running at once (the super circle and the magnet circle
+// sweeping the level, three fills draining): still nothing.
+TEST_F(SteadyFrame, TheShootersLevelWithThreePowerUpsRunningAllocatesNothing) {
+  PlayerPrefsHandler& store = PlayerPrefsHandler::Instance();
+  store.SetItemShieldAmount(1);
+  store.SetItemSuperAmount(1);
+  store.SetItemMagnetAmount(1);
+  store.SetSelectedLevelItems1(std::string("item_shield"));
+  store.SetSelectedLevelItems2(std::string("item_super"));
+  store.SetSelectedLevelItems3(std::string("item_magnet"));
+  expectSteadyFramesAllocateNothing(*world, "Level_1_12", 60, [this] {
+    ActivatedItemsDisplayManager* bar = world->findObjectOfType<ActivatedItemsDisplayManager>();
+    ASSERT_NE(bar, nullptr);
+    bar->OnShieldItemClick();
+    bar->OnSuperItemClick();
+    bar->OnMagnetItemClick();
+    ASSERT_TRUE(world->findObjectOfType<ItemShieldHandler>()->shieldActivated);
+    ASSERT_TRUE(world->findObjectOfType<ItemSuperHandler>()->superActivated);
+    ASSERT_TRUE(world->findObjectOfType<ItemGrabberMagnet>()->magnetActivated);
+    frames(2);  // the bubble and the glow shown
+  });
+}
+
 }  // namespace
 }  // namespace leap
