@@ -14,7 +14,6 @@
 #include "game/core/CurrentScene.hpp"
 #include "game/core/MenuManager.hpp"
 #include "game/core/ScenesManager.hpp"
-#include "game/meta/LevelSelectionStandIn.hpp"
 #include "tests/game/play/FlowTestSupport.hpp"
 
 namespace leap {
@@ -274,12 +273,6 @@ TEST_F(MenuStack, PlayCountsTheFirstInteractionAndLoadsTheLevelSelection) {
   menu->OpenExitPanel();
   menu->QuitGame();
   EXPECT_TRUE(world->quitRequested());
-}
-
-TEST(LevelSelectionStandIn, LabelsALevelByItsWorldAndNumber) {
-  EXPECT_EQ(LevelSelectionStandIn::label("Level_1_1"), "1-1");
-  EXPECT_EQ(LevelSelectionStandIn::label("Level_1_12"), "1-12");
-  EXPECT_EQ(LevelSelectionStandIn::label("Bonus"), "Bonus");
 }
 
 }  // namespace
