@@ -31,7 +31,7 @@ SLOTS = 19           # the most levels world 0 holds
 SPACING = 260        # canvas units between two buttons along the map
 FIRST_X = -700       # the first button's x with the map at its left end
 VIEW_HALF_WIDTH = 700
-BUTTON = 150
+BUTTON = 144
 
 # The unlock price of every level (CostForUnlockLevel).
 UNLOCK_COINS = 300

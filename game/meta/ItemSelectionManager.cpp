@@ -43,7 +43,11 @@ const std::array<const char*, ItemSelectionManager::kItems>& ItemSelectionManage
   return ids;
 }
 
-void ItemSelectionManager::Start() {
+void ItemSelectionManager::Start() { Begin(); }
+
+void ItemSelectionManager::Begin() {
+  if (begun_) return;
+  begun_ = true;
   for (int i = 0; i < kItems; ++i) {
     show(items[i].check, false);
     if (Text* t = items[i].count.get()) t->text = std::to_string(stockOf(i));
@@ -102,6 +106,9 @@ std::vector<std::string> ItemSelectionManager::chosen() const {
 }
 
 void ItemSelectionManager::SaveSelectedItems() {
+  // The panel may close before it was ever shown (the lock panel shares the close): the marks come from the slots
+  // first, so such a save keeps them.
+  Begin();
   const std::vector<std::string> list = chosen();
   PlayerPrefsHandler& p = PlayerPrefsHandler::Instance();
   for (int k = 0; k < kSlots; ++k) {

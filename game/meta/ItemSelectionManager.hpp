@@ -57,7 +57,10 @@ class ItemSelectionManager : public Component {
   bool isChosen(int index) const;
 
  private:
+  // The start's work (stock labels, marks from the slots), once.
+  void Begin();
   void Toggle(int index);
+  bool begun_ = false;
 };
 
 }  // namespace leap

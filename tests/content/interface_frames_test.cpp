@@ -44,7 +44,7 @@ TEST(InterfaceFrames, ButtonsAndPanelsAreNineSliceFramesAtWholePixelScales) {
        {"HealthPanel", "HeartsPanel", "CoinsPanel", "DiamondsPanel", "ScoreArea", "Box", "NotEnoughPanel",
         "NotEnoughDiamondsPanel", "LootboxPanel", "AllStarsNotice", "HeaderBand"}},
       {"scenes/Menu.json", {"Box"}},
-      {"scenes/LevelSelection.json", {"NotEnoughHeartsPanel"}},
+      {"scenes/LevelSelection.json", {"Box"}},
   };
   int framed = 0;
   for (const auto& f : files) {
@@ -57,6 +57,18 @@ TEST(InterfaceFrames, ButtonsAndPanelsAreNineSliceFramesAtWholePixelScales) {
       SCOPED_TRACE(std::string(f.file) + " " + name);
       const json* image = component(o, "Image");
       ASSERT_NE(image, nullptr);
+      if (component(o, "Level")) {
+        // A map button is a pixel sprite of its own, drawn whole: every sprite pixel a whole number of screen pixels.
+        const std::string sprite = image->value("sprite", "");
+        EXPECT_EQ(sprite.rfind("sprites/ui/level_map.json#", 0), 0u);
+        const auto look = loadSprite(sprite);
+        ASSERT_NE(look, nullptr);
+        const json* rect = component(o, "RectTransform");
+        ASSERT_NE(rect, nullptr);
+        const double perPixel = rect->at("sizeDelta")[0].get<double>() / look->w;
+        for (double k : {1280.0 / 1920.0, 1.0}) EXPECT_NEAR(std::fmod(perPixel * k, 1.0), 0.0, 1e-6) << perPixel * k;
+        return;
+      }
       const std::string sprite = image->value("sprite", "");
       EXPECT_EQ(sprite.rfind("sprites/ui/frames.json#", 0), 0u) << "drawn as a flat box";
       EXPECT_NE(loadSprite(sprite), nullptr);

@@ -12,7 +12,7 @@
 #include "engine/content/SceneFile.hpp"
 #include "engine/core/Services.hpp"
 #include "engine/ui/Widgets.hpp"
-#include "game/core/SceneShortcut.hpp"
+#include "game/meta/LevelSelectionManager.hpp"
 #include "tests/game/core/SoundTestSupport.hpp"
 #include "tests/game/play/FlowTestSupport.hpp"
 #include "tests/TestFolders.hpp"
@@ -127,8 +127,8 @@ TEST(MenuSceneRun, HeadlessRunRecordsMenuMusicAtTheSavedVolume) {
   if (!HasFailure()) std::filesystem::remove_all(dir);
 }
 
-// Standing in for the level map, the level selection starts a level only while a heart is left; without one it
-// says why and offers a heart for a video, and hearts never go below 0.
+// The level map's Play starts a level only while a heart is left; without one it says why and offers a heart for a
+// video, and hearts never go below 0.
 class LevelSelectionHearts : public flowtest::FlowWorld {
  public:
   void SetUp() override {
@@ -137,14 +137,15 @@ class LevelSelectionHearts : public flowtest::FlowWorld {
   }
   void open(int hearts) {
     PlayerPrefsHandler::Instance().SetHearts(hearts);
+    PlayerPrefsHandler::Instance().SetLevelCompleted(0, 0, 1);  // the second level is open too
     // A heart was just spent: the header's refill is not due, so it leaves the stock alone.
     PlayerPrefsHandler::Instance().SetLastHeartReward(
         toText(fromTimePoint(Clock::current().now(), DateKind::Local)));
     ASSERT_TRUE(world->loadSceneNow(world->buildIndexOf("LevelSelection")));
     frames(1);
-    shortcut = world->findObjectOfType<SceneShortcut>();
-    ASSERT_NE(shortcut, nullptr);
-    panel = shortcut->notEnoughHeartsPanel.get();
+    map = world->findObjectOfType<LevelSelectionManager>();
+    ASSERT_NE(map, nullptr);
+    panel = map->notEnoughHeartsPanel.get();
     ASSERT_NE(panel, nullptr);
   }
   std::string scene() const { return world->activeScene() ? world->activeScene()->name() : ""; }
@@ -157,11 +158,15 @@ class LevelSelectionHearts : public flowtest::FlowWorld {
     const Text* t = o ? o->GetComponent<Text>() : nullptr;
     return t ? t->text : "";
   }
+  // The level's map button, then Play on its ready panel.
   void pressLevel(const std::string& name = "Level_1_1") {
     button(name)->click();
     frames(1);
+    ASSERT_TRUE(map->levelReadyPanel->activeSelf());
+    map->playButton->click();
+    frames(1);
   }
-  SceneShortcut* shortcut = nullptr;
+  LevelSelectionManager* map = nullptr;
   GameObject* panel = nullptr;
 };
 
@@ -189,8 +194,8 @@ TEST_F(LevelSelectionHearts, WithoutAHeartTheLevelIsRefusedWithTheReason) {
     EXPECT_EQ(text("Message"), "No hearts left");
     EXPECT_NE(text("Reason").find("costs one heart"), std::string::npos);
     EXPECT_TRUE(button("VideoButton")->interactable);
-    EXPECT_EQ(Analytics::count("ad_offer", SceneShortcut::kVideoPlace), 1);
-    button("CloseButton")->click();
+    EXPECT_EQ(Analytics::count("ad_offer", LevelSelectionManager::kVideoPlace), 1);
+    panel->transform().find("CloseButton")->gameObject().GetComponent<Button>()->click();
     EXPECT_FALSE(panel->activeSelf());
     Analytics::clearRecorded();
   }

@@ -297,7 +297,7 @@ TEST_F(Loading, OneFrameCounterAfterThreeLoads) {
   EXPECT_EQ(first->txtFps, "60.0 FPS");  // it kept counting through the loads
 }
 
-// The real content: Play in the menu cross-fades to the level selection, whose first button opens the first level,
+// The real content: Play in the menu cross-fades to the level map, whose first button and Play open the first level,
 // where the scene state is a level's; the pause panel's quit returns to the menu at build index 0, whose panel
 // stack starts empty whatever was open when the player left.
 TEST_F(Loading, MenuPlayLeadsThroughTheLevelSelectionIntoTheFirstLevelAndQuitReturns) {
@@ -323,7 +323,10 @@ TEST_F(Loading, MenuPlayLeadsThroughTheLevelSelectionIntoTheFirstLevelAndQuitRet
   EXPECT_TRUE(MusicManager::Instance().isInMenu);  // the level map keeps the menu song
   GameObject* first = world->find("Level_1_1");
   ASSERT_NE(first, nullptr);
-  first->GetComponent<Button>()->click();
+  first->GetComponent<Button>()->click();  // its ready panel
+  GameObject* play = world->find("PlayButton");
+  ASSERT_NE(play, nullptr);
+  play->GetComponent<Button>()->click();
   ASSERT_GT(untilLoaded(), 0);
   frames(1);
   EXPECT_EQ(scene(), Scenes::Level_1_1);

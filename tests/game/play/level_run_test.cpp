@@ -219,7 +219,8 @@ TEST_F(LevelRun, OnScreenButtonsComeAndGoWithTheHero) {
   ASSERT_TRUE(untilLoaded());
   ASSERT_EQ(scene(), "LevelSelection");
   frames(1);
-  button("Level_1_1")->click();
+  button("Level_1_1")->click();  // its ready panel
+  button("PlayButton")->click();
   ASSERT_TRUE(untilLoaded());
   ASSERT_EQ(scene(), "Level_1_1");
   seconds(3);
