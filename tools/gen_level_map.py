@@ -248,15 +248,15 @@ def ready_panel(ui):
 
 
 def lock_panel(ui):
-    holder = {"name": "UnlockHolder", "active": False, "components": [ui.rect(0, -230, 500, 130)],
+    holder = {"name": "UnlockHolder", "active": False, "components": [ui.rect(0, -300, 500, 130)],
               "children": [ui.button("UnlockButton", "Unlock", 0, 0, 400, 110, None, None, "#ca8a04", size=52)]}
     return dim("LevelLockPanel", False, [
         box(ui, 1300, 800),
         ui.text("LevelNumber", "Level 2", 0, 320, 1000, 100, 72),
         ui.image("Lock", SHEET + "button_locked", 0, 160, 144, 144),
         ui.text("RequiredLevel", "Required Level 1", 0, 40, 1000, 70, 44, "#fca5a5"),
-        empty_box(ui, "Leaderboard", "LeaderboardHandler", "Leaderboard", -330, -170, 560, 230),
-        empty_box(ui, "FriendsAtThisLevel", "FriendAtThisLevelHandler", "Friends here", 330, -170, 560, 230),
+        empty_box(ui, "Leaderboard", "LeaderboardHandler", "Leaderboard", -330, -110, 560, 190),
+        empty_box(ui, "FriendsAtThisLevel", "FriendAtThisLevelHandler", "Friends here", 330, -110, 560, 190),
         holder,
         ui.button("CloseButton", "Close", 510, 320, 200, 90, M, "HideLevelPanel", "#4b5563"),
     ], comment="a locked level: what opens it, and the offer to buy it when it lies just beyond the next level")

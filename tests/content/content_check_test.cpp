@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/content/Paths.hpp"
 #include "engine/content/SceneFile.hpp"
@@ -12,6 +15,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
+#include "game/meta/LevelSelectionManager.hpp"
 #include "game/play/Boxes.hpp"
 #include "game/play/Pickups.hpp"
 #include "game/hazards/Platforms.hpp"
@@ -20,6 +24,7 @@ namespace leap {
 namespace {
 
 namespace fs = std::filesystem;
+using nlohmann::json;
 
 // Content-relative paths of the files under `folder` with this extension, sorted.
 std::vector<std::string> contentFiles(const std::string& folder, const std::string& extension) {
@@ -178,6 +183,48 @@ TEST(ContentCheck, EveryListedSceneLoads) {
     });
   }
   EXPECT_TRUE(problems.empty()) << problems.size() << " scene problem(s):" << listed(problems);
+}
+
+// The level map has one button per listed level, in build order, each carrying that level's own world and level
+// numbers (the ones its level end saves under), so finishing a level opens the button after it.
+TEST(ContentCheck, TheLevelMapNamesEveryListedLevelInOrderWithItsNumbers) {
+  ContentCache::clear();
+  World w;
+  ContentError err;
+  ASSERT_TRUE(installContent(w, &err)) << err.message();
+  std::vector<SceneInfo> levels;
+  for (const SceneInfo& s : w.buildList())
+    if (s.path.size() > 4 && s.path.compare(s.path.size() - 4, 4, ".tmj") == 0) levels.push_back(s);
+  ASSERT_FALSE(levels.empty());
+  ASSERT_TRUE(w.loadSceneNow(w.buildIndexOf("LevelSelection")));
+  const LevelSelectionManager* map = w.findObjectOfType<LevelSelectionManager>();
+  ASSERT_NE(map, nullptr);
+  ASSERT_EQ(map->levels().size(), levels.size()) << "a button per listed level";
+  std::vector<std::string> problems;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const Level* b = map->levels()[i].get();
+    const std::string where = "button " + std::to_string(i) + " (" + levels[i].name + ")";
+    if (!b || b->sceneName != levels[i].name) {
+      problems.push_back(where + ": names '" + (b ? b->sceneName : "") + "'");
+      continue;
+    }
+    if (!b->oneStar || !b->twoStars || !b->threeStars || !b->numberDefaultText || !b->numberUnlockedText ||
+        !b->stageImage)
+      problems.push_back(where + ": a star badge, number or image is not wired");
+    std::ifstream in(fs::path(Paths::contentDir()) / levels[i].path);
+    const json map_file = json::parse(in, nullptr, false);
+    int level = -1, world = -1;
+    if (map_file.is_object() && map_file.contains("properties"))
+      for (const json& p : map_file["properties"]) {
+        if (p.value("name", "") == "level") level = p.value("value", -1);
+        if (p.value("name", "") == "world") world = p.value("value", -1);
+      }
+    if (level != b->levelNr || world != b->worldNr)
+      problems.push_back(where + ": the map shows world " + std::to_string(b->worldNr) + " level " +
+                         std::to_string(b->levelNr) + ", the level file says world " + std::to_string(world) +
+                         " level " + std::to_string(level));
+  }
+  EXPECT_TRUE(problems.empty()) << listed(problems);
 }
 
 }  // namespace
