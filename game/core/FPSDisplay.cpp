@@ -56,19 +56,21 @@ void FPSDisplay::Update() {
 void FPSDisplay::draw(Graphics& g) const {
   if (txtFps.empty()) return;
   const int h = g.height();
-  // Near the top right, below the HUD's corner panels.
-  const float x = static_cast<float>(g.width() - 500), y = 100, w = 300, lineH = 40;
+  // In the bottom right corner, under the touch buttons and clear of every screen's titles and HUD.
+  const float margin = 6, w = 300, lineH = 24;
+  const float x = static_cast<float>(g.width()) - margin - w;
   Text label;
   label.text = txtFps;
   label.font = Fonts::kPixel;
   label.color = Color::white();
   label.fontSize = static_cast<float>((2 * h) / 100);
+  label.alignment = TextAnchor::LowerRight;
   label.wrap = false;
   UiFrame f;
   f.canvasScale = 1;
   f.screenHeight = static_cast<float>(h);
-  f.rectMin = {x, static_cast<float>(h) - y - lineH};
-  f.rectMax = {x + w, static_cast<float>(h) - y};
+  f.rectMin = {x, margin / 2};
+  f.rectMax = {x + w, margin / 2 + lineH};
   label.draw(g, f, 1);
 }
 
