@@ -341,6 +341,16 @@ EFFECTS.update({"bow": fx_bow, "ammo": fx_ammo, "heart": fx_heart, "freeze": fx_
                 "heal": fx_heal})
 
 
+def fx_daily_reward():
+    """A bright fanfare of chimes over a soft low note: the day's reward collected."""
+    s = arpeggio([79, 84, 88, 91, 96], 0.07, 0.45, triangle, vol=0.55)
+    add(s, tone(0.4, note_hz(60), square, 0.25, 0.2, attack=0.01, release=0.2))
+    return lowpass(s, 0.6)
+
+
+EFFECTS["daily_reward"] = fx_daily_reward
+
+
 def fx_buy():
     # a till: two bright chimes over a short low knock
     s = arpeggio([91, 96], 0.06, 0.3, duty=0.25, vol=0.45)
