@@ -17,7 +17,9 @@
 #include "engine/services/Preferences.hpp"
 #include "engine/ui/Canvas.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/input/Input.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/meta/ItemSelectionManager.hpp"
@@ -254,6 +256,34 @@ TEST_F(LevelMap, DragStepsPastTheLimitsAreDroppedWhole) {
   }
 }
 
+// Through the pointer at 1280x720: a press on a button that is dragged away moves the map and opens nothing; a
+// tap opens the level; an open panel covers the map and takes the taps and drags meant for it.
+TEST_F(LevelMap, DraggingFromAButtonMovesTheMapAndPanelsTakeTheMapsTaps) {
+  open();
+  world->system<UiSystem>().setScreenSize(1280, 720);
+  frames(1);
+  auto feed = [this](std::initializer_list<std::pair<PointerEvent::Type, Vec2>> events) {
+    for (const auto& [type, at] : events) {
+      Input::feedPointer({type, at});
+      frames(1);
+    }
+  };
+  using T = PointerEvent::Type;
+  const LevelSelectionMovement& m = *map->movement.get();
+  // Level 3's button (locked) pressed, dragged 200 px left in two steps: the first step only starts the drag.
+  feed({{T::Down, {520, 305}}, {T::Move, {420, 305}}, {T::Move, {320, 305}}, {T::Up, {320, 305}}});
+  EXPECT_NEAR(m.x(), -100 * 1.5f, 0.01f);
+  EXPECT_FALSE(shown(map->levelLockPanel)) << "a drag is no tap";
+  // Level 1's button, 100 px further left now, tapped.
+  feed({{T::Down, {73, 380}}, {T::Up, {73, 380}}});
+  ASSERT_TRUE(shown(map->levelReadyPanel));
+  // Over the ready panel: a tap where level 3's button lies and a drag change nothing beneath.
+  feed({{T::Down, {420, 560}}, {T::Up, {420, 560}}, {T::Down, {420, 560}}, {T::Move, {700, 560}}, {T::Up, {700, 560}}});
+  EXPECT_FALSE(shown(map->levelLockPanel));
+  EXPECT_NEAR(m.x(), -150, 0.01f);
+  EXPECT_TRUE(shown(map->levelReadyPanel));
+}
+
 // One button per listed level in list order; the slots left over are hidden, and the drag stops with the last
 // button in view. More levels than slots keep the first ones and log an error.
 TEST_F(LevelMap, MakesOneButtonPerListedLevelWhateverTheirCount) {
@@ -385,10 +415,13 @@ TEST(LevelMapRun, ASeededCompletionOpensTheNextButtonInTheReport) {
     auto p = Preferences::open(data.string());
     p->setInt("level_completed00", 1);
     p->setInt("level_stars_collected001", 1);
+    p->setInt("level_stars_collected010", 1);
+    p->setInt("level_stars_collected012", 1);
   }
   const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LEAPLING_QUIET=1 '") +
                           LEAPLING_BINARY + "' --headless --frames 10 --scene LevelSelection --data-dir '" +
-                          data.string() + "' --report '" + (dir / "run.json").string() + "'";
+                          data.string() + "' --report '" + (dir / "run.json").string() + "' --screenshot '" +
+                          (dir / "map.png").string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   std::ifstream in(dir / "run.json");
   const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
@@ -401,10 +434,13 @@ TEST(LevelMapRun, ASeededCompletionOpensTheNextButtonInTheReport) {
   EXPECT_EQ(b[1]["level"], 1);
   EXPECT_EQ(b[1]["unlocked"], true);
   EXPECT_EQ(b[1]["unlock_offer"], false);
+  EXPECT_EQ(b[1]["stars"], 2) << "stars of an open level count before it is completed";
+  EXPECT_EQ(b[1]["completed"], false);
   EXPECT_EQ(b[2]["unlocked"], false);
   EXPECT_EQ(b[2]["unlock_offer"], true);
   EXPECT_EQ(b[2]["cost"], (nlohmann::json{{"coins", 300}, {"diamonds", 15}}));
   EXPECT_EQ(report["level_map"]["panels"], nlohmann::json::array());
+  EXPECT_TRUE(std::filesystem::exists(dir / "map.png"));
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
 }
 
