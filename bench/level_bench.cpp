@@ -115,6 +115,12 @@ void BM_Level_1_12_PowerUps(benchmark::State& state) {
 }
 BENCHMARK(BM_Level_1_12_PowerUps)->Unit(benchmark::kSecond)->Iterations(1);
 
+// The finale: the longest level with most kinds at once.
+void BM_Level_1_19(benchmark::State& state) {
+  runScene(state, "Level_1_19", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_19_run.txt", 1400);
+}
+BENCHMARK(BM_Level_1_19)->Unit(benchmark::kSecond)->Iterations(1);
+
 // Build index 0, as a player's game starts.
 void BM_FirstScene(benchmark::State& state) { runScene(state, "", "", 600); }
 BENCHMARK(BM_FirstScene)->Unit(benchmark::kSecond)->Iterations(1);

@@ -791,7 +791,9 @@ def make_level_1_10():
 
 BACKDROPS = ["blue", "green", "pink", "yellow"]  # the backdrop tile by group of five map levels
 CLOCKS = {  # seconds on the level clock: about twice a good run early on, about 1.4 times at the finale
-    "Level_1_4": 28, "Level_1_5": 42, "Level_1_6": 26,
+    "Level_1_4": 28, "Level_1_5": 42, "Level_1_6": 26, "Level_1_7": 20, "Level_1_8": 38, "Level_1_9": 37,
+    "Level_1_10": 34, "Level_1_11": 31, "Level_1_12": 22, "Level_1_13": 18, "Level_1_14": 19, "Level_1_15": 17,
+    "Level_1_16": 23, "Level_1_17": 22, "Level_1_18": 21, "Level_1_19": 26,
 }
 
 
@@ -1009,6 +1011,332 @@ def make_level_1_6():
     lv.write("Level_1_6", 0, 5)
 
 
+def shooter(lv, name, cls, col, row):
+    """A plant or a trunk-like enemy standing on the ground of `row`, its middle a tile over it."""
+    assert lv.solid(col, row) and not lv.solid(col, row - 1), "%s does not stand on ground" % name
+    lv.obj(name, cls, col * TILE + TILE // 2, (row - 1) * TILE)
+
+
+def trunk(lv, name, first, last, row):
+    reach = (last - first + 1) / 2 - 0.75
+    lv.obj(name, "TrunkEnemy", (first + last + 1) * TILE // 2, (row - 1) * TILE,
+           props=[fprop("minX", reach), fprop("maxX", reach)])
+
+
+def bee(lv, name, points):
+    """A bee flying a closed polyline of 3k + 1 points (column, height over the map's bottom), k chained routes."""
+    ox, oy = points[0]
+    line = [{"x": (x - ox) * TILE, "y": -(y - oy) * TILE} for x, y in points]
+    lv.obj(name, "BeeEnemy", ox * TILE, (lv.h - oy) * TILE, polyline=line,
+           props=[sprop("routeField", "routePoints")])
+
+
+def loop(cx, cy, rx, ry):
+    """A closed bee loop round (cx, cy): right end, under, left end, over, back."""
+    return [(cx + rx, cy), (cx + rx * 0.7, cy - ry), (cx - rx * 0.7, cy - ry), (cx - rx, cy),
+            (cx - rx * 0.7, cy + ry), (cx + rx * 0.7, cy + ry), (cx + rx, cy)]
+
+
+def gap_ground(lv, spans, top=None):
+    """Ground everywhere but the (first column, width) pits."""
+    cut = {c for first, width in spans for c in range(first, first + width)}
+    for x in range(lv.w):
+        if x not in cut:
+            lv.ground(x, x, top)
+
+
+L113_W, L113_H, L113_SURFACE = 92, 18, 14
+L113_PITS = [(18, 4), (47, 4), (72, 5)]
+L113_BLOCK = (36, 44, 11)           # first, last column and top row of the raised ground a plant guards
+L113_PLANTS = [(23, "PlantEnemy", 14), (43, "PlantEnemy", 11), (53, "PlantEnemyRight", 14), (84, "PlantEnemy", 14)]
+L113_TRUNKS = [(27, 35), (57, 67)]  # (first, last column) each trunk walks over
+
+
+def make_level_1_13():
+    """Plants spitting seeds down the path and trunks patrolling between pits."""
+    lv = Layout(L113_W, L113_H, L113_SURFACE)
+    s = L113_SURFACE
+    gap_ground(lv, L113_PITS)
+    b0, b1, btop = L113_BLOCK
+    lv.ground(b0, b1, top=btop)
+    edge_walls(lv)
+    lv.props = {4: "sign", 9: "flower", 23: "grass_tuft", 35: "bush", 62: "rock", 78: "grass_tuft", 88: "sign"}
+    start_and_end(lv, 3, L113_W - 5)
+    pits(lv, L113_PITS)
+    for i, (col, cls, row) in enumerate(L113_PLANTS):
+        shooter(lv, "Plant%d" % (i + 1), cls, col, row)
+    for i, (first, last) in enumerate(L113_TRUNKS):
+        trunk(lv, "Trunk%d" % (i + 1), first, last, s)
+    p = L113_PITS
+    stars(lv, [(p[0][0] + 2, s - 4), (b0 + 3, btop - 3), (p[2][0] + 2, s - 4)])
+    coins_on_ground(lv, 5, L113_W - 7, skip={23, 43, 53, 84})
+    for first, width in L113_PITS:
+        coin_line(lv, first, first + width - 1, s - 3)
+    pickups(lv, [("Fruit", 34, s - 1), ("ArrowBundle", 45, btop - 1), ("Snowflake", 70, s - 1)])
+    lv.write("Level_1_13", 0, 12)
+
+
+L114_W, L114_H, L114_SURFACE = 96, 18, 14
+L114_BRIDGES = [(20, 31), (66, 77)]  # first, last column of each frosted stone bridge over a pit
+L114_PIT = (46, 5)                   # the pit a bee loops over
+L114_BEES = [loop(12.5, 8.0, 3.0, 1.5), loop(48.5, 8.5, 3.5, 2.5), loop(71.5, 8.0, 4.0, 1.5)]
+
+
+def make_level_1_14():
+    """Bees looping over the path and a pit, dropping stingers, and two icy stone bridges over pits."""
+    lv = Layout(L114_W, L114_H, L114_SURFACE)
+    s = L114_SURFACE
+    spans = [(b0, b1 - b0 + 1) for b0, b1 in L114_BRIDGES] + [L114_PIT]
+    gap_ground(lv, spans)
+    for b0, b1 in L114_BRIDGES:
+        lv.stones(b0, b1, s, s)
+    edge_walls(lv)
+    lv.props = {4: "sign", 16: "flower", 36: "grass_tuft", 41: "bush", 58: "rock", 84: "bush", 90: "sign"}
+    start_and_end(lv, 3, L114_W - 5)
+    pits(lv, sorted(spans))
+    for i, (b0, b1) in enumerate(L114_BRIDGES):
+        lv.obj("FrostGround%d" % (i + 1), "FrostGround", b0 * TILE, (s - 1) * TILE, (b1 - b0 + 1) * TILE, TILE)
+    for i, points in enumerate(L114_BEES):
+        bee(lv, "Bee%d" % (i + 1), points)
+    pit, pw = L114_PIT
+    stars(lv, [(25, s - 4), (pit + 2, s - 4), (85, s - 3)])
+    coins_on_ground(lv, 5, L114_W - 7)
+    coin_line(lv, pit, pit + pw - 1, s - 3)
+    pickups(lv, [("Fruit", 38, s - 1), ("CoinRain", 60, s - 1), ("ArrowBundle", 82, s - 1)])
+    lv.write("Level_1_14", 0, 13)
+
+
+def spikes(lv, cols, row=None):
+    """A spike strip on the ground of `row` (the surface) in each column."""
+    top = lv.surface if row is None else row
+    n = sum(1 for o in lv.objects if o["type"] == "Spike")
+    for i, col in enumerate(cols):
+        lv.obj("Spike%d" % (n + i + 1), "Spike", col * TILE + TILE // 2, top * TILE - TILE // 2)
+
+
+def crumbling_bridge(lv, first, width, kinds=("FallingPlatform",)):
+    """Falling platforms every other column over the pit at `first`, their tops level with the ground."""
+    n = sum(1 for o in lv.objects if "FallingPlatform" in o["type"])
+    for i in range(width // 2):
+        cls = kinds[i % len(kinds)]
+        thick = 3 if cls == "MovingUpFallingPlatform" else 4
+        lv.obj("%s%d" % (cls, n + i + 1), cls, (first + 1 + 2 * i) * TILE, lv.surface * TILE + thick)
+
+
+L115_W, L115_H, L115_SURFACE = 100, 18, 14
+L115_PITS = [(42, 8)]
+L115_MUSHROOMS = [(11, 17), (76, 84)]
+L115_SNAIL = (54, 62)
+L115_SPIKES = [25, 26, 70, 71]
+L115_FIRE = 66
+L115_BALL = (33, 9.4)               # column and height of the chain's anchor; the ball clears a walking hero
+
+
+def make_level_1_15():
+    """A first mix: mushrooms, spikes, a swinging ball, crates, crumbling platforms over a pit, a snail and fire."""
+    lv = Layout(L115_W, L115_H, L115_SURFACE)
+    s = L115_SURFACE
+    gap_ground(lv, L115_PITS)
+    edge_walls(lv)
+    lv.props = {4: "sign", 10: "flower", 29: "grass_tuft", 51: "bush", 64: "rock", 88: "grass_tuft", 94: "sign"}
+    start_and_end(lv, 3, L115_W - 5)
+    pits(lv, L115_PITS)
+    for i, (first, last) in enumerate(L115_MUSHROOMS):
+        walker(lv, "Mushroom%d" % (i + 1), "MushroomEnemy", first, last)
+    snail_with_shells(lv, "Snail1", *L115_SNAIL, s)
+    spikes(lv, L115_SPIKES)
+    lv.obj("Fire1", "Fire", L115_FIRE * TILE + TILE // 2, s * TILE)
+    col, anchor = L115_BALL
+    lv.obj("SpikedBall1", "SpikedBall", col * TILE + TILE // 2, (lv.h - anchor) * TILE)
+    lv.obj("CoinBox1", "BoxOne", *centre(37, s - 3), props=[iprop("breaksNeeded", 2)])
+    pit, width = L115_PITS[0]
+    crumbling_bridge(lv, pit, width)
+    stars(lv, [(25, s - 3), (pit + 4, s - 4), (L115_FIRE, s - 4)])
+    coins_on_ground(lv, 5, L115_W - 7, skip=set(L115_SPIKES) | {L115_FIRE})
+    coin_line(lv, pit, pit + width - 1, s - 2, step=2)
+    pickups(lv, [("Fruit", 50, s - 1), ("ArrowBundle", 30, s - 1), ("Snowflake", 73, s - 1)])
+    lv.write("Level_1_15", 0, 14)
+
+
+def ground_kind(lv, first, last, kind):
+    """Sand, mud or ice tiles on the columns' ground (sand and mud get their grounds when written)."""
+    for x in range(first, last + 1):
+        for y in range(lv.h):
+            if lv.dirt[y][x]:
+                lv.kinds[(x, y)] = kind
+
+
+def saw(lv, name, col, low, high):
+    """A saw running up and down column `col` between the heights (over the map's bottom) of its centre."""
+    x, y0, y1 = col * TILE + TILE // 2, (lv.h - low) * TILE, (lv.h - high) * TILE
+    lv.obj(name, "Saw", x, y0, polyline=[{"x": 0, "y": 0}, {"x": 0, "y": y1 - y0}],
+           props=[sprop("routeField", "points")])
+
+
+L116_W, L116_H, L116_SURFACE = 120, 18, 14
+L116_PITS = [(19, 4), (41, 10), (71, 5)]
+L116_SAND = (52, 58)
+L116_SPIKES = [62, 63, 104]
+
+
+def make_level_1_16():
+    """A longer mix: a snail, a ghost, fire, a crumbling bridge of both falling kinds, sand and spikes, blue birds
+    over a pit, a mushroom and a radish."""
+    lv = Layout(L116_W, L116_H, L116_SURFACE)
+    s = L116_SURFACE
+    gap_ground(lv, L116_PITS)
+    ground_kind(lv, *L116_SAND, "sand")
+    edge_walls(lv)
+    lv.props = {4: "sign", 24: "flower", 33: "grass_tuft", 66: "bush", 83: "rock", 100: "grass_tuft", 114: "sign"}
+    start_and_end(lv, 3, L116_W - 5)
+    pits(lv, L116_PITS)
+    snail_with_shells(lv, "Snail1", 10, 17, s)
+    walker(lv, "Ghost1", "GhostEnemy", 27, 34, y=s - 1.2)
+    lv.obj("Fire1", "Fire", 38 * TILE + TILE // 2, s * TILE)
+    pit, width = L116_PITS[1]
+    crumbling_bridge(lv, pit, width, kinds=("FallingPlatform", "MovingUpFallingPlatform"))
+    spikes(lv, L116_SPIKES)
+    bird_pit, bird_w = L116_PITS[2]
+    walker(lv, "BlueBird1", "BlueBirdEnemy", bird_pit - 2, bird_pit + bird_w + 1, y=7)
+    walker(lv, "Mushroom1", "MushroomEnemy", 80, 88)
+    walker(lv, "Radish1", "RadishEnemy", 93, 100, y=s - 3)
+    stars(lv, [(L116_PITS[0][0] + 1, s - 4), (pit + 5, s - 3), (bird_pit + 2, s - 4)])
+    coins_on_ground(lv, 5, L116_W - 7, skip=set(L116_SPIKES) | {38})
+    coin_line(lv, pit, pit + width - 1, s - 2, step=2)
+    pickups(lv, [("Fruit", 60, s - 1), ("ArrowBundle", 24, s - 1), ("Snowflake", 90, s - 1)])
+    lv.write("Level_1_16", 0, 15)
+
+
+L117_W, L117_H, L117_SURFACE = 124, 18, 14
+L117_PITS = [(30, 5), (84, 6)]
+L117_MUD = (12, 17)
+L117_CLIFF = (50, 62, 7)            # first, last column and height of the raised ground a trampoline throws onto
+L117_SPIKES = [44, 45, 75, 76, 77]
+
+
+def make_level_1_17():
+    """Mud, an angry pig, a saw over the path, a trampoline up onto raised ground with radishes and a one-way
+    plank, spikes, a pit with a boost arrow over it and mushrooms to the end."""
+    lv = Layout(L117_W, L117_H, L117_SURFACE)
+    s = L117_SURFACE
+    c0, c1, rise = L117_CLIFF
+    gap_ground(lv, L117_PITS)
+    lv.ground(c0, c1, top=s - rise)
+    ground_kind(lv, *L117_MUD, "mud")
+    edge_walls(lv)
+    lv.props = {4: "sign", 9: "flower", 24: "grass_tuft", 40: "bush", 70: "rock", 95: "bush", 118: "sign"}
+    start_and_end(lv, 3, L117_W - 5)
+    pits(lv, L117_PITS)
+    walker(lv, "AngryPig1", "AngryPigEnemy", 19, 28)
+    saw(lv, "Saw1", 37, 4.9, 9.2)
+    lv.obj("Trampoline1", "Trampoline", (c0 - 1) * TILE, s * TILE)
+    top = s - rise
+    walker(lv, "Radish1", "RadishEnemy", c0 + 2, c1 - 2, y=top - 3)
+    plank(lv, "OneWayPlank1", c0 + 6, top - 3)
+    spikes(lv, L117_SPIKES)
+    pit, width = L117_PITS[1]
+    lv.obj("BoostArrow1", "BoostArrow", (pit - 1) * TILE + TILE // 2, s * TILE - 12, props=[bprop("shouldRespawn", True)])
+    walker(lv, "Mushroom1", "MushroomEnemy", 94, 101)
+    walker(lv, "Mushroom2", "MushroomEnemy", 106, 113)
+    stars(lv, [(L117_PITS[0][0] + 2, s - 4), (c0 + 6, top - 5), (pit + 3, s - 6)])
+    coins_on_ground(lv, 5, L117_W - 7, skip=set(L117_SPIKES) | {c0 - 1, c0 - 2})
+    coin_line(lv, c0 + 5, c0 + 7, top - 4)
+    pickups(lv, [("Fruit", 66, s - 1), ("ArrowBundle", 10, s - 1)])
+    lv.write("Level_1_17", 0, 16)
+
+
+L118_W, L118_H, L118_SURFACE = 128, 18, 14
+L118_PITS = [(24, 5), (58, 10), (96, 5)]
+L118_ICE = (34, 41)
+L118_WALL = (76, 77)                # a stone wall up to the top of the map: the portals cross it
+
+
+def make_level_1_18():
+    """Ducks, a chicken, ice, bees over a pit, a crumbling bridge, portals through a wall, a spiked ball and a
+    turtle on a ledge over the last stretch."""
+    lv = Layout(L118_W, L118_H, L118_SURFACE)
+    s = L118_SURFACE
+    gap_ground(lv, L118_PITS)
+    ground_kind(lv, *L118_ICE, "ice")
+    w0, w1 = L118_WALL
+    lv.stones(w0, w1, 0, s - 1)
+    lv.stones(108, 112, 10, 10)
+    edge_walls(lv)
+    lv.props = {4: "sign", 30: "flower", 47: "grass_tuft", 70: "bush", 88: "rock", 104: "bush", 122: "sign"}
+    start_and_end(lv, 3, L118_W - 5)
+    pits(lv, L118_PITS)
+    walker(lv, "Duck1", "DuckEnemy", 10, 15)
+    walker(lv, "Duck2", "DuckEnemy", 16, 21)
+    lv.obj("Chicken1", "ChickenEnemy", 50 * TILE + TILE // 2, s * TILE - TILE // 2)
+    pit, width = L118_PITS[0]
+    bee(lv, "Bee1", loop(pit + 2.5, 8.5, 3.0, 2.0))
+    pit2, width2 = L118_PITS[1]
+    crumbling_bridge(lv, pit2, width2, kinds=("FallingPlatform", "RespawnFallingPlatform"))
+    bee(lv, "Bee2", loop(pit2 + 5, 9.5, 4.0, 1.5))
+    manager = lv.obj("PortalManager1", "PortalManager", 72 * TILE, (s - 4) * TILE)
+    near = lv.obj("PortalNear", "Portal", (w0 - 2) * TILE + TILE // 2, (s - 1) * TILE)
+    far = lv.obj("PortalFar", "Portal", (w1 + 3) * TILE + TILE // 2, (s - 1) * TILE)
+    for own, partner in ((near, far), (far, near)):
+        lv.objects[own - 1]["properties"] = [oprop("portalManager", manager), oprop("destination", partner)]
+    lv.obj("SpikedBall1", "SpikedBall", 88 * TILE + TILE // 2, (lv.h - 9.4) * TILE)
+    lv.obj("Turtle1", "TurtleEnemy", 110 * TILE + TILE // 2, 10 * TILE)
+    stars(lv, [(pit + 2, s - 4), (pit2 + 5, s - 3), (L118_PITS[2][0] + 2, s - 4)])
+    coins_on_ground(lv, 5, L118_W - 7, skip={w0, w1})
+    coin_line(lv, 109, 111, 9)
+    pickups(lv, [("Fruit", 86, s - 1), ("ArrowBundle", 46, s - 1), ("CoinRain", 116, s - 1)])
+    lv.write("Level_1_18", 0, 17)
+
+
+L119_W, L119_H, L119_SURFACE = 150, 18, 14
+L119_PITS = [(20, 4), (46, 8), (78, 5), (110, 10)]
+L119_SPIKES = [30, 31, 68, 69, 100]
+L119_ICE_BRIDGE = (56, 63)
+L119_SAND = (86, 92)
+
+
+def make_level_1_19():
+    """The finale: most kinds one after another, walkers, flyers and shooters, traps, crates and bricks, falling and
+    frosted ground, launchers, to the trophy."""
+    lv = Layout(L119_W, L119_H, L119_SURFACE)
+    s = L119_SURFACE
+    gap_ground(lv, L119_PITS)
+    b0, b1 = L119_ICE_BRIDGE
+    for x in range(b0, b1 + 1):
+        for y in range(s, lv.h):
+            lv.dirt[y][x] = False
+    lv.stones(b0, b1, s, s)
+    ground_kind(lv, *L119_SAND, "sand")
+    edge_walls(lv)
+    lv.props = {4: "sign", 17: "flower", 38: "grass_tuft", 66: "bush", 95: "rock", 125: "grass_tuft", 144: "sign"}
+    start_and_end(lv, 3, L119_W - 5)
+    pits(lv, sorted(L119_PITS + [(b0, b1 - b0 + 1)]))
+    walker(lv, "Mushroom1", "MushroomEnemy", 9, 16)
+    lv.obj("CoinBox1", "BoxOne", *centre(25, s - 3))
+    lv.obj("Bouncer1", "BoxTwo", *centre(28, s - 1), props=[sprop("gameObjectToSpawn", "Coin")])
+    spikes(lv, L119_SPIKES)
+    walker(lv, "Ghost1", "GhostEnemy", 34, 41, y=s - 1.2)
+    pit, width = L119_PITS[1]
+    crumbling_bridge(lv, pit, width, kinds=("FallingPlatform", "MovingUpFallingPlatform"))
+    lv.obj("FrostGround1", "FrostGround", b0 * TILE, (s - 1) * TILE, (b1 - b0 + 1) * TILE, TILE)
+    bee(lv, "Bee1", loop((b0 + b1) / 2 + 0.5, 9.0, 3.5, 1.5))
+    shooter(lv, "Plant1", "PlantEnemy", 75, s)
+    bird_pit, bird_w = L119_PITS[2]
+    walker(lv, "BlueBird1", "BlueBirdEnemy", bird_pit - 2, bird_pit + bird_w + 1, y=7)
+    walker(lv, "AngryPig1", "AngryPigEnemy", 87, 96)
+    lv.obj("Fire1", "Fire", 104 * TILE + TILE // 2, s * TILE)
+    saw(lv, "Saw1", 107, 4.9, 9.2)
+    pit4, width4 = L119_PITS[3]
+    crumbling_bridge(lv, pit4, width4, kinds=("FallingPlatform", "RespawnFallingPlatform"))
+    trunk(lv, "Trunk1", 124, 131, s)
+    lv.obj("SpikedBall1", "SpikedBall", 136 * TILE + TILE // 2, (lv.h - 9.4) * TILE)
+    walker(lv, "Snail1", "SnailEnemy", 139, 144)
+    stars(lv, [(L119_PITS[0][0] + 1, s - 4), (pit + 4, s - 2), (pit4 + 5, s - 4)])
+    coins_on_ground(lv, 5, L119_W - 7, skip=set(L119_SPIKES) | {75, 104})
+    coin_line(lv, pit4, pit4 + width4 - 1, s - 2, step=2)
+    pickups(lv, [("Fruit", 72, s - 1), ("ArrowBundle", 43, s - 1)])
+    lv.write("Level_1_19", 0, 18)
+
+
 def main():
     make_tileset()
     make_level_1_1()
@@ -1023,6 +1351,13 @@ def main():
     make_level_1_10()
     make_level_1_11()
     make_level_1_12()
+    make_level_1_13()
+    make_level_1_14()
+    make_level_1_15()
+    make_level_1_16()
+    make_level_1_17()
+    make_level_1_18()
+    make_level_1_19()
 
 
 if __name__ == "__main__":
