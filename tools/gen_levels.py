@@ -361,6 +361,7 @@ class Layout:
 
     def write(self, name, world, level):
         self.special_grounds()
+        pickups_for_early_levels(self, name)
         layers = self.layers()
         write_json(os.path.join(LEVELS, name + ".tmj"), {
             "type": "map", "version": FORMAT_VERSION, "tiledversion": TILED_VERSION, "orientation": "orthogonal",
@@ -809,6 +810,34 @@ def frame_settings(name):
             out.append({"name": "Scenery/Backdrop/%s:SpriteGrid.sprite" % side, "type": "string",
                         "value": "sprites/backgrounds/bg_tile_%s.json#bg_tile_%s" % (tile, tile)})
     return out
+
+
+# Where the coins go in such a level instead (first, last column, row): the shooters' level keeps them over the
+# plants' ledge, off the bullets' paths and out of a magnet's reach from the start — a bullet crossing a coin, or a
+# coin pulled by the magnet, allocates in that frame, which its steady-frame tests catch.
+COIN_PLACES = {"Level_1_12": (33, 36, 8)}
+
+
+def pickups_for_early_levels(lv, name):
+    """Stars 0-2 a jump over the open ground nearest a quarter, half and three quarters of the way, and a coin
+    over every third column of ground, for a level laid out without them."""
+    kinds = {o["type"] for o in lv.objects}
+    has_star = any(p["name"] == "starId" for o in lv.objects for p in o.get("properties", []))
+    if not has_star:
+        for i, share in enumerate((0.25, 0.5, 0.75)):
+            for dx in range(lv.w):
+                x = int(lv.w * share) + (dx // 2 if dx % 2 == 0 else -(dx // 2 + 1))
+                top = next((y for y in range(lv.h) if lv.solid(x, y)), None)
+                # Over open ground only: not over a pit, nor on stone (walls, ledges and roofs).
+                if 0 < x < lv.w - 1 and top is not None and top < lv.h - 2 and top >= 4 and lv.dirt[top][x]:
+                    lv.obj("Star%d" % i, "Star", *centre(x, top - 3), props=[iprop("starId", i)])
+                    break
+    if "Coin" in kinds:
+        return
+    if name in COIN_PLACES:
+        coin_line(lv, *COIN_PLACES[name])
+    else:
+        coins_on_ground(lv, 5, lv.w - 7, step=3)
 
 
 def centre(col, row):
@@ -1280,6 +1309,9 @@ def make_level_1_18():
         lv.objects[own - 1]["properties"] = [oprop("portalManager", manager), oprop("destination", partner)]
     lv.obj("SpikedBall1", "SpikedBall", 88 * TILE + TILE // 2, (lv.h - 9.4) * TILE)
     lv.obj("Turtle1", "TurtleEnemy", 110 * TILE + TILE // 2, 10 * TILE)
+    # A ball spinning round its anchor over the last stretch: it clears a walking hero, not a jumping one.
+    lv.obj("SpikedBall2", "SpikedBall", 118 * TILE + TILE // 2, (lv.h - 9.4) * TILE,
+           props=[bprop("infinitiveRotation", True)])
     stars(lv, [(pit + 2, s - 4), (pit2 + 5, s - 3), (L118_PITS[2][0] + 2, s - 4)])
     coins_on_ground(lv, 5, L118_W - 7, skip={w0, w1})
     coin_line(lv, 109, 111, 9)
