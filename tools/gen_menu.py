@@ -14,6 +14,7 @@ from pixel import Canvas, Sheet  # noqa: E402
 import gen_upgrade_panels  # noqa: E402
 import gen_news_panel  # noqa: E402
 import gen_daily_reward  # noqa: E402
+import gen_mission_panel  # noqa: E402
 from gen_lootbox_view import lootbox_view  # noqa: E402
 import gen_level_map  # noqa: E402
 
@@ -226,7 +227,7 @@ def panels():
         gen_upgrade_panels.heroes_panel(sys.modules[__name__]),
         gen_upgrade_panels.weapons_panel(sys.modules[__name__]),
         gen_upgrade_panels.items_panel(sys.modules[__name__]),
-        coming_soon("panelMission", "Missions", "HideMissionPanel"),
+        gen_mission_panel.mission_panel(sys.modules[__name__]),
         gen_news_panel.news_panel(dict(panel=panel, text=text, button=button, rect=rect, framed=framed)),
         coming_soon("panelSocial", "Social", "HideSocialPanel"),
         coming_soon("panelSocialFriends", "Friends", "HideSocialFriendPanel"),

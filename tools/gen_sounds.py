@@ -301,6 +301,19 @@ def fx_coins_x2():
 EFFECTS["coins_x2"] = fx_coins_x2
 
 
+def fx_mission_reward():
+    """A bright fanfare of three rising chords: a mission's reward claimed."""
+    s = []
+    for k, chord in enumerate(((72, 76, 79), (76, 79, 84), (79, 84, 88))):
+        for n in chord:
+            add(s, tone(0.12 if k < 2 else 0.4, note_hz(n), square, 0.25, 0.22, attack=0.003, release=0.08), at=0.1 * k)
+    add(s, tone(0.5, note_hz(96), triangle, vol=0.25, release=0.3), at=0.2)
+    return lowpass(s, 0.6)
+
+
+EFFECTS["mission_reward"] = fx_mission_reward
+
+
 def fx_bow():
     """A plucked string and a short whoosh: an arrow leaves the bow."""
     s = tone(0.12, slide(420, 260, 0.1), triangle, vol=0.6, attack=0.001, release=0.08)

@@ -82,6 +82,9 @@ void itemSpent(const std::string& currencyType, const std::string& transactionCo
                       {"level", level}});
 }
 void firstInteraction(const std::string& actionId) { send("first_interaction", {{"action_id", actionId}}); }
+void achievementUnlocked(const std::string& achievementId) {
+  send("achievement_unlocked", {{"achievement_id", achievementId}});
+}
 void customEvent(const std::string& name, const nlohmann::json& data) { send(name, data); }
 
 void setFile(const std::string& path) {

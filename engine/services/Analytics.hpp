@@ -30,6 +30,8 @@ void adSkip(bool rewarded, const std::string& network, const std::string& placem
 void itemSpent(const std::string& currencyType, const std::string& transactionContext, int amount,
                const std::string& itemId, const std::string& itemType, const std::string& level);
 void firstInteraction(const std::string& actionId);
+// An achievement the player unlocked (a mission's claim press), by its id.
+void achievementUnlocked(const std::string& achievementId);
 void customEvent(const std::string& name, const nlohmann::json& data = nlohmann::json::object());
 
 // Where events are written (the data folder's analytics.jsonl unless set); empty: memory only.
