@@ -2,22 +2,30 @@
 news button's badge and NewsManager. Imported by tools/gen_menu.py, which passes its UI helpers in."""
 
 PANEL = "Panels/panelNews"
+ROWS = PANEL + "/Content/List/Items"
 BUTTON = "MenuCanvas/MenuContent/NewsButton"
 
 
 def news_panel(ui):
-    """panelNews, filled: PanelNewsHandler copies Content/List/RowTemplate once per item."""
+    """panelNews, filled: PanelNewsHandler copies Content/List/Items/RowTemplate once per item. The list is a
+    clipped scroll view: more items than its frame holds are dragged into view."""
     text, button, rect, framed = ui["text"], ui["button"], ui["rect"], ui["framed"]
     row = {"name": "RowTemplate", "active": False,
-           "components": [rect(0, 190, 1280, 120), framed("#334155"),
-                          {"type": "NewsListItem", "title": PANEL + "/Content/List/RowTemplate/Title",
-                           "content": PANEL + "/Content/List/RowTemplate/Text",
-                           "button": PANEL + "/Content/List/RowTemplate/ReadButton",
-                           "unreadMark": PANEL + "/Content/List/RowTemplate/New"}],
+           "components": [rect(0, 0, 1280, 120), framed("#334155"),
+                          {"type": "NewsListItem", "title": ROWS + "/RowTemplate/Title",
+                           "content": ROWS + "/RowTemplate/Text",
+                           "button": ROWS + "/RowTemplate/ReadButton",
+                           "unreadMark": ROWS + "/RowTemplate/New"}],
            "children": [text("Title", "", -170, 28, 860, 44, 34, "#fde68a", align=3),
                         text("Text", "", -170, -26, 860, 56, 24, "#e2e8f0", align=3),
                         text("New", "New", 370, 25, 120, 50, 30, "#f87171"),
                         button("ReadButton", "Read", 530, 0, 180, 90, None, None, "#2563eb", size=34)]}
+    # The rows stack from the list's top edge; the column grows with them.
+    items = {"name": "Items", "components": [
+        {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+        {"type": "VerticalLayoutGroup", "spacing": 15, "childAlignment": 1, "fitToContent": True}],
+        "children": [row]}
     detail = {"name": "Detail", "active": False,
               "components": [rect(0, 0, 1320, 560), framed("#1e293b", "panel_dark"),
                              {"type": "PanelNewsContentDetail", "title": PANEL + "/Content/Detail/Title",
@@ -28,11 +36,16 @@ def news_panel(ui):
                                   "#4b5563")]}
     body = [text("UnreadLabel", "Unread:", 460, 250, 200, 50, 34, "#e2e8f0", align=5),
             text("UnreadText", "0", 600, 250, 80, 50, 34, "#f87171", align=3),
-            {"name": "List", "components": [rect(0, -20, 1320, 460)], "children": [row]},
+            {"name": "List", "components": [rect(0, -20, 1320, 460), {"type": "RectMask2D"},
+                                            # clear, but it takes the drags that start between rows
+                                            {"type": "Image", "color": "#00000000"},
+                                            {"type": "ScrollRect", "content": ROWS, "horizontal": False,
+                                             "vertical": True, "movementType": 2}],
+             "children": [items]},
             detail]
     p = ui["panel"]("panelNews", "News", "HideMessagesPanel", body, w=1400, h=900)
     p["components"].append({"type": "PanelNewsHandler", "unreadText": PANEL + "/Content/UnreadText",
-                            "rowTemplate": PANEL + "/Content/List/RowTemplate", "list": PANEL + "/Content/List",
+                            "rowTemplate": ROWS + "/RowTemplate", "list": ROWS,
                             "detail": PANEL + "/Content/Detail", "rowHeight": 135})
     return p
 

@@ -1,18 +1,25 @@
 // The menu's news: the badge counts the unread items and hides when all are read, reading saves the item's key
 // once, the panel builds its rows once in file order, answers outside the menu and failed reads change nothing, and
-// the detail view closes even when no row opened it.
+// the detail view closes even when no row opened it. On the real menu a list longer than its frame is clipped to
+// it and dragged through to its last item.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "engine/content/SceneFile.hpp"
 #include "engine/core/GameObject.hpp"
 #include "engine/core/Services.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Layout.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/core/CurrentScene.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/core/ScenesManager.hpp"
+#include "game/meta/DailyRewardManager.hpp"
 #include "game/online/News.hpp"
 #include "tests/TestFolders.hpp"
 #include "tests/game/play/FlowTestSupport.hpp"
@@ -164,6 +171,73 @@ TEST_F(MenuNews, ClosingTheDetailBeforeAnyRowOpenedOnlyHidesIt) {
   detail->gameObject().SetActive(true);
   detail->Close();
   EXPECT_FALSE(detail->gameObject().activeSelf());
+}
+
+// Eight items on the menu at 1280x720: the list shows three and a part, rows below its frame take no taps, a drag
+// (even one that starts on a Read button) scrolls without reading, and at the end the last row sits inside the
+// frame and its Read button opens it.
+TEST_F(MenuNews, ALongListIsClippedAndScrollsToItsLastItem) {
+  std::string items = "[";
+  for (int i = 1; i <= 8; ++i)
+    items += (i > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(i) + R"(, "title": "Item )" +
+             std::to_string(i) + R"(", "content": "text"})";
+  writeNews(items + "]");
+  // The daily-reward popup would open over the panel and take its taps.
+  const bool popupShown = DailyRewardManager::alreadyShown;
+  DailyRewardManager::alreadyShown = true;
+  struct Restore {
+    bool was;
+    ~Restore() { DailyRewardManager::alreadyShown = was; }
+  } restore{popupShown};
+  ASSERT_TRUE(installContent(*world));
+  ASSERT_TRUE(world->loadSceneNow(world->buildIndexOf("Menu")));
+  world->system<UiSystem>().setScreenSize(1280, 720);
+  settle();
+  if (GameObject* welcome = world->find("panelFirstGameStart")) welcome->SetActive(false);
+  news = world->findObjectOfType<NewsManager>();
+  ASSERT_NE(news, nullptr);
+  ASSERT_TRUE(news->loaded());
+  news->OpenNewsPanel();
+  frames(2);
+  panel = world->findObjectOfType<PanelNewsHandler>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->rowCount(), 8);
+  ScrollRect* scroll = panel->list->GetComponentInParent<ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  const UiRect frame = scroll->GetComponent<RectTransform>()->screenRect();
+  auto readButton = [&](int id) {
+    GameObject* row = world->find("News" + std::to_string(id));
+    return row ? row->GetComponent<NewsListItem>()->button->GetComponent<RectTransform>()->screenRect() : UiRect{};
+  };
+  auto centre = [](UiRect r) { return Vec2{r.x + r.w / 2, r.y + r.h / 2}; };
+  auto feed = [this](std::initializer_list<std::pair<PointerEvent::Type, Vec2>> events) {
+    for (const auto& [type, at] : events) {
+      Input::feedPointer({type, at});
+      frames(1);
+    }
+  };
+  auto read = [](int id) { return PlayerPrefsHandler::Instance().HasReadNews(std::to_string(id)) == 1; };
+  using T = PointerEvent::Type;
+
+  const Vec2 fifth = centre(readButton(5));
+  ASSERT_GT(fifth.y, frame.y + frame.h) << "the fifth row starts below the list's frame";
+  feed({{T::Down, fifth}, {T::Up, fifth}});
+  EXPECT_FALSE(read(5)) << "a row outside the frame took a tap";
+
+  const Vec2 second = centre(readButton(2));
+  feed({{T::Down, second}});
+  for (float y = second.y - 60; y > 0; y -= 60) feed({{T::Move, {second.x, y}}});
+  feed({{T::Up, {second.x, 0}}});
+  frames(60);
+  EXPECT_FALSE(read(2)) << "a drag from a Read button read its item";
+  EXPECT_FLOAT_EQ(scroll->normalizedPosition().y, 0) << "the drag did not reach the list's end";
+  const UiRect last = readButton(8);
+  EXPECT_GE(last.y, frame.y);
+  EXPECT_LE(last.y + last.h, frame.y + frame.h + 0.5f);
+  EXPECT_FALSE(read(8));
+  feed({{T::Down, centre(last)}, {T::Up, centre(last)}});
+  EXPECT_TRUE(read(8));
+  EXPECT_TRUE(panel->detail->gameObject().activeSelf());
 }
 
 }  // namespace
