@@ -105,6 +105,74 @@ TEST(ImageDraw, BoxesSpritesMirrorsTintsSlicesAndFills) {
   Graphics::setCurrent(nullptr);
 }
 
+// A panel's sprites fade with the panel's group, and a canvas of a higher order covers a lower one whichever was
+// made first: a fading overlay (made first, drawn last) over a faded panel, both drawing one sheet at their own
+// alphas in the same frame.
+TEST(ImageDraw, SpritesFadeWithTheirGroupAndLayerWithTheirCanvas) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "sprites");
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_TRUE(s);
+  SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 0, 255));
+  ASSERT_EQ(IMG_SavePNG(s, (dir / "sprites/chest.png").c_str()), 0);
+  SDL_FreeSurface(s);
+  std::ofstream(dir / "sprites/chest.json")
+      << R"({"image": "chest.png", "frames": {"c": {"x": 0, "y": 0, "w": 2, "h": 2}}})";
+  test::ContentDirScope content(dir.str());
+  std::unique_ptr<Graphics> g(Graphics::createOffscreen(480, 270));
+  ASSERT_TRUE(g);
+  Graphics::setCurrent(g.get());
+  {
+    World w;
+    UiSystem::get().setScreenSize(1920, 1080);
+    auto canvas = [&](const char* name, int order) {
+      GameObject* c = w.createObject(name);
+      c->AddComponent<Canvas>()->sortingOrder = order;
+      c->AddComponent<CanvasScaler>();
+      return c;
+    };
+    auto node = [&](const char* name, GameObject* parent, Vec2 at, Vec2 size) {
+      GameObject* o = w.createObject(name, &parent->transform());
+      auto* rt = o->AddComponent<RectTransform>();
+      rt->anchoredPosition = at;
+      rt->sizeDelta = size;
+      return o;
+    };
+    const Color purple{0.16f, 0.09f, 0.27f, 1}, yellow{1, 1, 0, 1};
+    GameObject* over = canvas("Loader", 10);
+    GameObject* fade = node("Fade", over, {0, 0}, {1600, 800});
+    fade->AddComponent<Image>()->color = purple;
+    fade->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    node("Mark", fade, {-400, 0}, {400, 400})->AddComponent<Image>()->sprite = loadSprite("sprites/chest.json#c");
+    GameObject* under = canvas("Menu", 0);
+    GameObject* panel = node("Panel", under, {0, 0}, {1920, 1080});
+    panel->AddComponent<CanvasGroup>()->alpha = 0.75f;
+    for (float x : {-400.0f, 400.0f})
+      node("Chest", panel, {x, 0}, {400, 400})->AddComponent<Image>()->sprite = loadSprite("sprites/chest.json#c");
+    w.frame(1.0f / 60);
+
+    auto mix = [](Color a, Color b, float t) {
+      return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+    };
+    const Color back = g->readPixel(2, 2);  // outside the overlay and the chests
+    const Color chest = mix(back, yellow, 0.75f), covered = mix(chest, purple, 0.5f);
+    const Probe probes[] = {
+        {340, 135, covered},                          // a chest under the overlay
+        {140, 135, mix(covered, yellow, 0.5f)},       // a chest under the overlay's own mark
+        {240, 135, mix(back, purple, 0.5f)},          // the overlay alone
+        {340, 250, back},                             // nothing drawn here
+    };
+    for (const Probe& p : probes) {
+      const Color got = g->readPixel(p.x, p.y);
+      EXPECT_TRUE(near(got, p.expected)) << "at " << p.x << "," << p.y << ": " << int(got.r8()) << " "
+                                         << int(got.g8()) << " " << int(got.b8()) << ", expected "
+                                         << int(p.expected.r8()) << " " << int(p.expected.g8()) << " "
+                                         << int(p.expected.b8());
+    }
+  }
+  Graphics::setCurrent(nullptr);
+}
+
 // Cached line textures go with the graphics they were drawn for.
 TEST(TextTextures, GoWithTheirGraphics) {
   Fonts::clear();
