@@ -162,13 +162,16 @@ void GetNewsFromSource(const std::string& dataDir, const std::string& contentDir
 
 void FetchRemoteConfig(const std::string& dataDir, Preferences& prefs,
                        std::function<void(ConfigOrigin, std::map<std::string, std::string>)> callback) {
-  runOnWorker([dataDir, &prefs, callback = std::move(callback)] {
+  runOnWorker([dataDir, &prefs, life = prefs.lifeToken(), callback = std::move(callback)] {
     FileRead r = readSourceFile(std::filesystem::path(dataDir) / "remote_config.json");
     std::map<std::string, std::string> values;
     std::string problem = r.problem;
     bool ok = r.found && problem.empty() && parseRemoteConfig(r.bytes, values, problem);
     std::string raw = ok ? r.bytes : std::string();
-    MainThread::post([ok, found = r.found, problem, values = std::move(values), raw, &prefs, callback]() mutable {
+    MainThread::post([ok, found = r.found, problem, values = std::move(values), raw, &prefs, life,
+                      callback]() mutable {
+      // A store closed before the answer came (its run ended) has nothing to keep it in and no one to tell.
+      if (life.expired()) return;
       ConfigOrigin origin = ConfigOrigin::Remote;
       if (ok) {
         prefs.setString(kKeptConfigKey, raw);

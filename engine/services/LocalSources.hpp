@@ -38,7 +38,8 @@ void GetNewsFromSource(const std::string& dataDir, const std::string& contentDir
                        std::function<void(std::string)> errorCallback);
 
 // remote_config.json in dataDir. A good read answers Remote and keeps its values in prefs; otherwise (no file, or
-// a malformed one, logged once) the kept values answer Cached, else Default with "settings_version" "".
+// a malformed one, logged once) the kept values answer Cached, else Default with "settings_version" "". When prefs
+// has closed before the answer comes, nothing is kept and the callback is not called.
 void FetchRemoteConfig(const std::string& dataDir, Preferences& prefs,
                        std::function<void(ConfigOrigin, std::map<std::string, std::string>)> callback);
 

@@ -67,6 +67,8 @@ class Preferences {
   std::size_t unsavedCount() const { return pending_.size(); }
   // Path of the database file ("" when in memory).
   const std::string& databasePath() const { return dbPath_; }
+  // Expires when the store closes: whoever keeps a store across runs (services, queued work) checks it first.
+  std::weak_ptr<const void> lifeToken() const { return life_; }
 
   // The device's language from LC_ALL, LC_MESSAGES, then LANG, as a system-language number
   // (English 10, French 14, German 15, Japanese 22, Korean 23, Portuguese 28, Russian 30, Spanish 34,
@@ -116,6 +118,7 @@ class Preferences {
   bool failing_ = false;
   std::size_t failuresSinceLog_ = 0;
   std::chrono::steady_clock::time_point lastFailureLog_{};
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
 };
 
 }  // namespace leap

@@ -27,6 +27,7 @@ const char* purchaseStatusName(PurchaseStatus s) { return s == PurchaseStatus::S
 
 void PurchasePlatform::initialize(Preferences& ledger, PurchaseInitCallback done) {
   ledger_ = &ledger;
+  ledgerLife_ = ledger.lifeToken();
   if (initialized_ || initializing_) return;
   initializing_ = true;
   startInitialize([this, done](bool ok, const std::string& message) {
@@ -66,16 +67,17 @@ void PurchasePlatform::buyProduct(const std::string& storeName, PurchaseCallback
     char stamp[24];
     std::snprintf(stamp, sizeof stamp, "%015lld", static_cast<long long>(ms));
     product.transactionId = std::string(stamp) + "-" + makeUuid().substr(0, 8);
-    if (ledger_) ledger_->setString(Purchases::kLedgerPrefix + product.transactionId, product.name);
+    if (Preferences* l = ledger()) l->setString(Purchases::kLedgerPrefix + product.transactionId, product.name);
     if (done) done(PurchaseStatus::Success, "", product);
   });
 }
 
 std::vector<StoreProduct> PurchasePlatform::unfinishedPurchases() const {
   std::vector<StoreProduct> out;
-  if (!ledger_) return out;
+  Preferences* l = ledger();
+  if (!l) return out;
   const std::string prefix = Purchases::kLedgerPrefix;
-  for (const auto& [key, value] : ledger_->all()) {  // key order: the order paid
+  for (const auto& [key, value] : l->all()) {  // key order: the order paid
     if (key.rfind(prefix, 0) != 0) continue;
     const std::string* name = std::get_if<std::string>(&value);
     if (!name) continue;
@@ -92,11 +94,12 @@ std::vector<StoreProduct> PurchasePlatform::unfinishedPurchases() const {
 }
 
 bool PurchasePlatform::isUnfinished(const std::string& transactionId) const {
-  return ledger_ && !transactionId.empty() && ledger_->hasKey(Purchases::kLedgerPrefix + transactionId);
+  Preferences* l = ledger();
+  return l && !transactionId.empty() && l->hasKey(Purchases::kLedgerPrefix + transactionId);
 }
 
 void PurchasePlatform::finishPurchase(const std::string& transactionId) {
-  if (ledger_ && !transactionId.empty()) ledger_->deleteKey(Purchases::kLedgerPrefix + transactionId);
+  if (Preferences* l = ledger(); l && !transactionId.empty()) l->deleteKey(Purchases::kLedgerPrefix + transactionId);
 }
 
 void PurchasePlatform::debugLog(const std::string& line) {

@@ -67,7 +67,10 @@ class PurchasePlatform {
   bool initialized_ = false;
   bool initializing_ = false;
   bool open_ = false;
+  // The store outlives runs and tests; the ledger may not: null once the store it was given has closed.
+  Preferences* ledger() const { return ledgerLife_.expired() ? nullptr : ledger_; }
   Preferences* ledger_ = nullptr;
+  std::weak_ptr<const void> ledgerLife_;
   std::vector<std::string> screenLog_;
 };
 

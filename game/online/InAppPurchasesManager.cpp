@@ -36,7 +36,12 @@ LEAP_REGISTER(InAppPurchasesManager) {
 
 void InAppPurchasesManager::OnInitialize() {
   PurchasePlatform& store = Purchases::platform();
-  if (store.isInitialized()) return;
+  if (store.isInitialized()) {
+    // A store already up (a second run in one process keeps it): this run's ledger, its catalogue at once.
+    store.initialize(PlayerPrefsHandler::backend(), nullptr);
+    InitializeResult(PurchaseStatus::Success, "", store.catalogue());
+    return;
+  }
   initializationInProgress = true;
   Ref<InAppPurchasesManager> self(this);
   store.initialize(PlayerPrefsHandler::backend(),

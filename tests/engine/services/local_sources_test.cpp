@@ -136,6 +136,21 @@ TEST_F(LocalSourcesRuns, RemoteConfigFallsBackFromFileToKeptToDefault) {
   EXPECT_EQ(a.version, "3");
 }
 
+// The main-thread queue outlives a run; the store the fetch was given may not (the next run opens another).
+TEST_F(LocalSourcesRuns, RemoteConfigAnsweredAfterItsStoreClosedIsDropped) {
+  writeFile(data / "remote_config.json", R"({"settings_version": "5"})");
+  int calls = 0;
+  LocalSources::FetchRemoteConfig(data.string(), *prefs, [&calls](ConfigOrigin, std::map<std::string, std::string>) {
+    ++calls;
+  });
+  LocalSources::waitIdle();  // the answer is queued
+  prefs.reset();
+  MainThread::drain();
+  EXPECT_EQ(calls, 0);
+  prefs = Preferences::open(data.string());
+  EXPECT_FALSE(prefs->hasKey("remote_config"));
+}
+
 TEST_F(LocalSourcesRuns, NewsAnswersOnceFromTheDataFolderFirst) {
   NewsAnswer a = news();
   EXPECT_EQ(a.answers, 0);
