@@ -61,6 +61,16 @@ void BM_Level_1_1(benchmark::State& state) {
 }
 BENCHMARK(BM_Level_1_1)->Unit(benchmark::kSecond)->Iterations(1);
 
+// Short levels by their scripted runs, where the opening banner and the end panel are a large share of the frames.
+void BM_Level_1_2(benchmark::State& state) {
+  runScene(state, "Level_1_2", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_2_run.txt", 900);
+}
+BENCHMARK(BM_Level_1_2)->Unit(benchmark::kSecond)->Iterations(1);
+void BM_Level_1_3(benchmark::State& state) {
+  runScene(state, "Level_1_3", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_3_run.txt", 1300);
+}
+BENCHMARK(BM_Level_1_3)->Unit(benchmark::kSecond)->Iterations(1);
+
 // Rocks, ducks, turtles, the rino's charge and the chicken's chase, by the level's scripted run.
 void BM_Level_1_11(benchmark::State& state) {
   runScene(state, "Level_1_11", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_11_run.txt", 1300);

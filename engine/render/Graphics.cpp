@@ -174,6 +174,7 @@ SDL_Surface* Graphics::screenPixels() {
 }
 
 void Graphics::blendFillRect(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  if (a == 0) return;  // leaves every pixel as it was (a clear panel only there to take taps)
   SDL_Surface* screen = inTarget_ || SDL_RenderIsClipEnabled(renderer_) ? nullptr : screenPixels();
   const SDL_PixelFormat* f = screen ? screen->format : nullptr;
   // Our blend is SDL's (source over, alpha kept) for the usual 8-bit channels at 0, 8, 16 (and 24 for alpha).
@@ -191,18 +192,22 @@ void Graphics::blendFillRect(float x, float y, float w, float h, uint8_t r, uint
   const int y1 = std::min(screen->h, static_cast<int>(y) + std::max(static_cast<int>(h), 1));
   if (x0 >= x1 || y0 >= y1) return;
   // Premultiplied source plus the destination times (255 - alpha), per channel, rounded as SDL does (x / 255).
+  // Every channel sits on a byte of its own, so two at a time share a word (bytes 0 and 2, then 1 and 3); a
+  // product stays under 65536 in its half, and (x + 1 + (x >> 8)) >> 8 is x / 255 exactly for those.
   const uint32_t inv = 255u - a;
   const uint32_t pr = r * a / 255u, pg = g * a / 255u, pb = b * a / 255u, pa = a;
-  const int rs = f->Rshift, gs = f->Gshift, bs = f->Bshift;
   const bool hasAlpha = f->Amask != 0;
+  const uint32_t source = (pr << f->Rshift) | (pg << f->Gshift) | (pb << f->Bshift) | (hasAlpha ? pa << 24 : 0u);
+  const uint32_t keep = hasAlpha ? 0xffffffffu : (0xffu << f->Rshift) | (0xffu << f->Gshift) | (0xffu << f->Bshift);
+  constexpr uint32_t kHalves = 0x00ff00ffu, kOnes = 0x00010001u;
   for (int yy = y0; yy < y1; ++yy) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(screen->pixels) + static_cast<ptrdiff_t>(yy) * screen->pitch);
     for (int xx = x0; xx < x1; ++xx) {
       const uint32_t p = row[xx];
-      const uint32_t dr = (p >> rs) & 255u, dg = (p >> gs) & 255u, db = (p >> bs) & 255u;
-      uint32_t out = ((pr + dr * inv / 255u) << rs) | ((pg + dg * inv / 255u) << gs) | ((pb + db * inv / 255u) << bs);
-      if (hasAlpha) out |= (pa + ((p >> 24) & 255u) * inv / 255u) << 24;
-      row[xx] = out;
+      uint32_t even = (p & kHalves) * inv, odd = ((p >> 8) & kHalves) * inv;
+      even = ((even + kOnes + ((even >> 8) & kHalves)) >> 8) & kHalves;
+      odd = ((odd + kOnes + ((odd >> 8) & kHalves)) >> 8) & kHalves;
+      row[xx] = (source + (even | (odd << 8))) & keep;
     }
   }
 }
