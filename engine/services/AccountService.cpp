@@ -20,14 +20,17 @@
 #include "engine/content/Paths.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Services.hpp"
+#include "engine/services/AccountSql.hpp"
 
 namespace leap {
 namespace {
 
 namespace fs = std::filesystem;
+using accountsql::exec;
+using accountsql::Statement;
 
 constexpr int kApplicationId = 0x4C504143;  // "LPAC": marks the file as ours
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 constexpr const char* kDefaultAppName = "[DEFAULT]";
 constexpr std::size_t kTokenBytes = 32;
 constexpr const char* kTokenFile = "account.token";
@@ -37,6 +40,18 @@ constexpr unsigned long long kPasswordOps = 2;
 constexpr std::size_t kPasswordMemory = 19u * 1024u * 1024u;
 constexpr std::size_t kMinPasswordLength = 6;
 
+// The social service's: profiles with their display names (name_key: the name ignoring case), friend requests,
+// friendships (one row per direction) and each player's best per board.
+constexpr const char* kSocialTables[] = {
+    "CREATE TABLE profiles(uid TEXT PRIMARY KEY NOT NULL, display_name TEXT NOT NULL, name_key TEXT NOT NULL UNIQUE, "
+    "first_signin INTEGER NOT NULL, last_signin INTEGER NOT NULL) WITHOUT ROWID",
+    "CREATE TABLE friend_requests(from_uid TEXT NOT NULL, to_uid TEXT NOT NULL, created INTEGER NOT NULL, "
+    "PRIMARY KEY(from_uid, to_uid)) WITHOUT ROWID",
+    "CREATE TABLE friendships(uid TEXT NOT NULL, friend_uid TEXT NOT NULL, created INTEGER NOT NULL, "
+    "PRIMARY KEY(uid, friend_uid)) WITHOUT ROWID",
+    "CREATE TABLE scores(board TEXT NOT NULL, uid TEXT NOT NULL, score INTEGER NOT NULL, updated INTEGER NOT NULL, "
+    "PRIMARY KEY(board, uid)) WITHOUT ROWID",
+};
 const char* const kSchema[] = {
     "CREATE TABLE users(uid TEXT PRIMARY KEY NOT NULL, email TEXT UNIQUE, password_hash TEXT, "
     "created INTEGER NOT NULL) WITHOUT ROWID",
@@ -47,11 +62,16 @@ const char* const kSchema[] = {
     "CREATE TABLE outbox(id INTEGER PRIMARY KEY, uid TEXT NOT NULL, email TEXT NOT NULL, kind TEXT NOT NULL, "
     "created INTEGER NOT NULL)",
     "CREATE TABLE verified(uid TEXT PRIMARY KEY NOT NULL) WITHOUT ROWID",
+    kSocialTables[0], kSocialTables[1], kSocialTables[2], kSocialTables[3],
 };
 // sqlite_schema rows of a good file, sorted by name (the primary keys' automatic indexes are not listed for
 // WITHOUT ROWID tables; the UNIQUE e-mail index is).
-const char* const kSchemaNames[] = {"documents", "outbox", "sessions", "sqlite_autoindex_users_2", "users",
+const char* const kSchemaNames[] = {"documents", "friend_requests", "friendships", "outbox", "profiles", "scores",
+                                    "sessions", "sqlite_autoindex_profiles_2", "sqlite_autoindex_users_2", "users",
                                     "verified"};
+// A file of the second version lacks the social tables; they are added in place.
+const char* const kSchemaV2Names[] = {"documents", "outbox", "sessions", "sqlite_autoindex_users_2", "users",
+                                      "verified"};
 // A file of the first version lacks only the mail tables; they are added in place.
 const char* const kSchemaV1Names[] = {"documents", "sessions", "sqlite_autoindex_users_2", "users"};
 const char* const kSchemaV2Added[] = {
@@ -119,63 +139,6 @@ bool plausibleEmail(const std::string& email) {
 bool transient(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_NOMEM;
-}
-
-// A prepared statement with bound values; finalised when it goes.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) : db_(db) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement& text(int i, const std::string& v) {
-    if (ok()) rc_ = sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement& blob(int i, const std::string& v) {
-    if (ok()) rc_ = sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement& integer(int i, long long v) {
-    if (ok()) rc_ = sqlite3_bind_int64(stmt_, i, v);
-    return *this;
-  }
-  Statement& null(int i) {
-    if (ok()) rc_ = sqlite3_bind_null(stmt_, i);
-    return *this;
-  }
-  // Steps once: true on a row; false when done or failed (see ok()).
-  bool row() {
-    if (!ok()) return false;
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    rc_ = rc == SQLITE_DONE ? SQLITE_OK : rc;
-    return false;
-  }
-  // Runs a statement without rows; false when it failed.
-  bool done() {
-    row();
-    return ok();
-  }
-  std::string columnText(int i) const {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-    return t ? std::string(t, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))) : std::string();
-  }
-  bool columnNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
-  bool ok() const { return rc_ == SQLITE_OK; }
-  std::string error() const { return str(sqlite3_errstr(rc_), " (", sqlite3_errmsg(db_), ")"); }
-  int code() const { return rc_; }
-
- private:
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-  int rc_ = SQLITE_OK;
-};
-
-bool exec(sqlite3* db, const std::string& sql, std::string* error = nullptr) {
-  char* err = nullptr;
-  const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-  if (rc != SQLITE_OK && error) *error = err ? err : sqlite3_errstr(rc);
-  sqlite3_free(err);
-  return rc == SQLITE_OK;
 }
 
 long long nowSeconds() { return static_cast<long long>(std::time(nullptr)); }
@@ -546,7 +509,10 @@ void AccountAuth::deleteUser(AccountContinuation done) {
     } else if (service_.transaction(
                    [&](std::string& error) {
                      const char* const sql[] = {"DELETE FROM documents WHERE id = ?", "DELETE FROM sessions WHERE uid = ?",
-                                                "DELETE FROM users WHERE uid = ?"};
+                                                "DELETE FROM users WHERE uid = ?", "DELETE FROM profiles WHERE uid = ?",
+                                                "DELETE FROM friend_requests WHERE from_uid = ?1 OR to_uid = ?1",
+                                                "DELETE FROM friendships WHERE uid = ?1 OR friend_uid = ?1",
+                                                "DELETE FROM scores WHERE uid = ?"};
                      for (const char* q : sql) {
                        Statement st(service_.db_, q);
                        if (!st.text(1, s.user->userId()).done()) {
@@ -899,9 +865,14 @@ bool AccountService::openFile(std::string& broken, int& rc) {
     }
     exec(db_, str("PRAGMA application_id=", kApplicationId));
     exec(db_, str("PRAGMA user_version=", kSchemaVersion));
-  } else if (appId == kApplicationId && version == 1 &&
-             names == std::vector<std::string>(std::begin(kSchemaV1Names), std::end(kSchemaV1Names))) {
-    for (const char* sql : kSchemaV2Added) {
+  } else if (appId == kApplicationId &&
+             ((version == 1 &&
+               names == std::vector<std::string>(std::begin(kSchemaV1Names), std::end(kSchemaV1Names))) ||
+              (version == 2 &&
+               names == std::vector<std::string>(std::begin(kSchemaV2Names), std::end(kSchemaV2Names))))) {
+    std::vector<const char*> added(std::begin(kSocialTables), std::end(kSocialTables));
+    if (version == 1) added.insert(added.begin(), std::begin(kSchemaV2Added), std::end(kSchemaV2Added));
+    for (const char* sql : added) {
       if (!exec(db_, sql, &error)) {
         exec(db_, "ROLLBACK");
         return fail(str("cannot be made: ", error), sqlite3_errcode(db_));

@@ -1,7 +1,8 @@
 #pragma once
 // The local account and document service: app instances, anonymous and e-mail/password sign-in, and one document
 // per user, all kept in one SQLite file on this machine. It runs inside the game's process; nothing leaves the
-// machine. Two data folders pointed at one database file are two devices on one service.
+// machine. Two data folders pointed at one database file are two devices on one service. The social service
+// (SocialService.hpp) keeps its tables in the same file and runs on the same worker.
 //
 // Threads: every request runs on the service's one worker thread, one transaction each, values bound as
 // parameters. Account continuations are called on that worker; document continuations are posted to the main
@@ -128,6 +129,7 @@ class AccountAuth {
  private:
   friend class AccountService;
   friend class DocumentDatabase;
+  friend class SocialService;
   AccountAuth(AccountService& service, bool persistent) : service_(service), persistent_(persistent) {}
   Session session() const;
   void linkCredential(AccountAuth* holder, const std::string& email, const std::string& password,
@@ -244,6 +246,7 @@ class AccountService {
   friend class AccountAuth;
   friend class AccountApp;
   friend class DocumentDatabase;
+  friend class SocialService;
   using Job = std::function<void()>;
   void post(Job job);
   void run();
