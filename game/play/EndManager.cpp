@@ -12,6 +12,7 @@
 #include "game/hazards/EnemyKillManager.hpp"
 #include "game/online/AdManager.hpp"
 #include "game/online/RewardedVideo.hpp"
+#include "game/online/Social.hpp"
 #include "game/play/CoinsManager.hpp"
 #include "game/play/DiamondsManager.hpp"
 #include "game/play/FlowSeams.hpp"
@@ -266,8 +267,12 @@ Routine EndManager::ShowLevelEndPanel() {
   co_await WaitForSeconds(1);
   if (levelCompletePanel) show(levelCompletePanel, true);
   else missing("end panel");
-  if (ScoreManager* s = scoreManager.get()) s->DisplayScore();
-  else missing("score manager");
+  if (ScoreManager* s = scoreManager.get()) {
+    s->DisplayScore();
+    Social::PostLevelScore(levelInformation ? levelInformation->levelNr : 0, s->LevelScore());
+  } else {
+    missing("score manager");
+  }
   Time::setTimeScale(0);
 }
 

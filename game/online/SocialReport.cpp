@@ -1,0 +1,90 @@
+// The player's social state for the run: once the player is signed in, the profile and friends lists are asked
+// for once (stamping the last sign-in), and the run report's "social" section shows them with what the level
+// panel's leaderboard and friends box show.
+#include <nlohmann/json.hpp>
+
+#include "engine/app/App.hpp"
+#include "engine/app/Report.hpp"
+#include "engine/core/World.hpp"
+#include "engine/services/AccountService.hpp"
+#include "game/online/FriendAtThisLevelHandler.hpp"
+#include "game/online/LeaderboardHandler.hpp"
+#include "game/online/Social.hpp"
+
+namespace leap {
+namespace {
+
+using json = nlohmann::json;
+
+// Asks once per run, as soon as someone is signed in: a run that starts in a level has no sign-in service, so
+// the account file is opened here too (a second check answers the first one's status).
+class SocialPresence : public System {
+ public:
+  void lateUpdate() override {
+    if (asked_) return;
+    const std::shared_ptr<AccountService> account = AccountService::current();
+    if (!account) return;
+    if (!checked_) {
+      checked_ = true;
+      account->checkDependencies(nullptr);
+    }
+    if (!account->available() || !account->defaultApp().auth().currentUser()) return;
+    SocialService* s = Social::service();
+    if (!s) return;
+    asked_ = true;
+    s->profile([](const SocialResult& r) { Social::remember(r); });
+    s->friends([](const SocialResult& r) {
+      if (!r.ok) return;
+      Social::Known& k = Social::known();
+      k.haveLists = true;
+      k.friends = r.friends;
+      k.incoming = r.incoming;
+      k.sent = r.sent;
+    });
+  }
+
+ private:
+  bool checked_ = false;
+  bool asked_ = false;
+};
+
+json players(const std::vector<SocialPlayer>& list) {
+  json out = json::array();
+  for (const SocialPlayer& p : list) out.push_back(p.displayName);
+  return out;
+}
+
+// The shown one of the kind: the first active in the scene.
+template <typename T>
+T* shown() {
+  for (T* c : World::current().findObjectsOfType<T>())
+    if (c->gameObject().activeInHierarchy()) return c;
+  return nullptr;
+}
+
+json section() {
+  const Social::Known& k = Social::known();
+  json out = {{"name", k.haveSelf ? json(k.self.displayName) : json(nullptr)},
+              {"user_id", k.haveSelf ? json(k.self.userId) : json(nullptr)},
+              {"friends", players(k.friends)},
+              {"incoming", players(k.incoming)},
+              {"sent", players(k.sent)},
+              {"error", k.lastError},
+              {"board", nullptr},
+              {"friends_at_level", nullptr}};
+  if (LeaderboardHandler* board = shown<LeaderboardHandler>()) out["board"] = board->Describe();
+  if (FriendAtThisLevelHandler* box = shown<FriendAtThisLevelHandler>()) out["friends_at_level"] = box->Names();
+  return out;
+}
+
+[[maybe_unused]] const bool kInstalled = [] {
+  App::addStartupHook([](World& w, const AppOptions&) {
+    Social::known() = Social::Known{};
+    w.system<SocialPresence>();
+    Report::addSection("social", section);
+  });
+  return true;
+}();
+
+}  // namespace
+}  // namespace leap
