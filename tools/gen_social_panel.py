@@ -81,19 +81,18 @@ def row(ui, name, path, kind, buttons, last_login=False):
                 ui.text("Score", "", -70, -24, 300, 36, 22, "#fde68a", align=3)]
     if last_login:
         comp["lastLogin"] = path + "/LastLogin"
-        children[1] = ui.text("Score", "", -70, -14, 300, 30, 22, "#fde68a", align=3)
-        children.append(ui.text("LastLogin", "", -70, -40, 300, 24, 20, "#94a3b8", align=3))
+        children[0] = ui.text("Name", "", -110, 22, 220, 44, 32, "#ffffff", align=3)
+        children.append(ui.text("LastLogin", "", 40, 22, 170, 40, 20, "#94a3b8", align=5))
     for i, (bname, label, method, color) in enumerate(buttons):
-        children.append(ui.button(bname, label, 180 - i * 92 + (0 if len(buttons) == 1 else 0), 0, 84, 84, path,
-                                  method, color, size=28))
+        children.append(ui.button(bname, label, 180 - i * 92, 0, 84, 84, path, method, color, size=28))
     return {"name": name, "active": False, "components": [ui.rect(0, 0, 460, 104), ui.framed("#334155"), comp],
             "children": children}
 
 
 def column(ui, name, title, x, template):
-    return {"name": name, "components": [ui.rect(x, -40, 480, 520)],
-            "children": [ui.text("Title", title, 0, 235, 480, 50, 36, "#fde68a"),
-                         {"name": "List", "components": [ui.rect(0, -30, 470, 460),
+    return {"name": name, "components": [ui.rect(x, -70, 480, 520)],
+            "children": [ui.text("Title", title, 0, 205, 480, 50, 36, "#fde68a"),
+                         {"name": "List", "components": [ui.rect(0, -40, 470, 420),
                                                          {"type": "VerticalLayoutGroup", "spacing": 10,
                                                           "childAlignment": 1}],
                           "children": [template]}]}
@@ -104,9 +103,9 @@ def friends_panel(ui):
     req = c + "/Requests/List/RequestTemplate"
     fr = c + "/Friends/List/FriendTemplate"
     sent = c + "/Sent/List/SentTemplate"
-    body = [name_field(ui, c + "/Input", "A player's name or id", -180, 270, 820),
-            ui.button("AddButton", "Add", 380, 270, 240, 100, FRIENDS, "OnFriendAddButtonClick", "#16a34a"),
-            dict(ui.text("Error", "", 0, 195, 1400, 50, 30, "#f87171"), active=False),
+    body = [name_field(ui, c + "/Input", "A player's name or id", -180, 260, 820),
+            ui.button("AddButton", "Add", 380, 260, 240, 100, FRIENDS, "OnFriendAddButtonClick", "#16a34a"),
+            dict(ui.text("Error", "", 0, 185, 1400, 44, 30, "#f87171"), active=False),
             column(ui, "Requests", "Requests", -500,
                    row(ui, "RequestTemplate", req, "FriendRequestItem",
                        [("AcceptButton", "Yes", "OnAccepptButtonClick", "#16a34a"),
@@ -117,7 +116,7 @@ def friends_panel(ui):
             column(ui, "Sent", "Sent", 500,
                    row(ui, "SentTemplate", sent, "SentRequestsItem", [("RemoveButton", "X", "OnRemoveButtonClick",
                                                                     "#dc2626")]))]
-    p = ui.panel("panelSocialFriends", "Friends", "HideSocialFriendPanel", body, w=1640, h=1000)
+    p = ui.panel("panelSocialFriends", "Friends", "HideSocialFriendPanel", body, w=1640, h=880)
     p["components"].append({"type": "FriendHandler", "content": c, "friendRequestTemplate": req,
                             "friendTemplate": fr, "sentRequestTemplate": sent,
                             "friendRequestsInstantiateParent": c + "/Requests/List",

@@ -296,8 +296,8 @@ void FriendHandler::Ask(Call call) {
 
 void FriendHandler::Answer(const SocialResult& r) {
   Social::remember(r);
+  // A refusal says why; what a success did shows in the lists.
   ShowError(r.ok ? "" : r.error);
-  if (r.ok && !r.message.empty()) ShowError(r.message);
   LoadFriends();
 }
 
