@@ -1,5 +1,5 @@
-// The account database file: opened (damaged files moved aside), a saved sign-in restored, then a sign-in and the
-// player's record written and read back.
+// The account database file: opened (damaged files moved aside), a saved sign-in restored, then a sign-in, the
+// player's record written and read back, and the social service's profile, lists and boards read from it.
 // Seeds: tests/fixtures/account/*.db
 #include <stdlib.h>
 
@@ -12,6 +12,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/Services.hpp"
 #include "engine/services/AccountService.hpp"
+#include "engine/services/SocialService.hpp"
 
 namespace {
 const std::filesystem::path& folder() {
@@ -47,6 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.ok) {
     service.database().set("users", r.user->userId(), {{"playstarts", 1}}, nullptr);
     service.database().getNow("users", r.user->userId());
+    SocialService social(service, service.defaultApp().auth());
+    social.profile(nullptr);
+    social.friends(nullptr);
+    social.addFriend("Player1", nullptr);
+    social.postScore(levelBoard(0), 100, nullptr);
+    social.board(levelBoard(0), 0, 5, false, nullptr);
+    social.board(levelBoard(0), 0, 5, true, nullptr);
+    social.friendsOnBoard(levelBoard(0), nullptr);
+    service.flush();
   }
   service.flush();
   MainThread::drain();

@@ -1,0 +1,88 @@
+# Two players: two data folders on one account file. A names itself and wins Level_1_1; B names itself, asks A
+# for friendship by name and wins Level_1_1 with a higher total; A accepts; on B's level map the first level's
+# panel lists both bests in score order with B's own place, and A in its friends box.
+# cmake -DBINARY=... -DFIXTURES=... -DWORK=... -DMAP_INPUT=... -P social_runs_check.cmake
+file(REMOVE_RECURSE "${WORK}")
+set(REPORT "${WORK}/report.json")
+
+# Runs one step; its report is left in `report`.
+function(step data scene input frames)
+  file(REMOVE "${REPORT}")
+  execute_process(COMMAND "${BINARY}" --headless --scene "${scene}" --frames "${frames}" --input "${input}"
+                          --data-dir "${WORK}/${data}" --account-db "${WORK}/shared.db" --report "${REPORT}"
+                  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${data} in ${scene} (${input}) ended with ${rc}")
+  endif()
+  file(READ "${REPORT}" r)
+  string(JSON errors GET "${r}" errors)
+  if(NOT errors EQUAL 0)
+    message(FATAL_ERROR "${data} in ${scene} (${input}) logged ${errors} errors")
+  endif()
+  set(report "${r}" PARENT_SCOPE)
+endfunction()
+
+function(expect what got want)
+  if(NOT "${got}" STREQUAL "${want}")
+    message(FATAL_ERROR "${what}: '${got}', expected '${want}'")
+  endif()
+  message(STATUS "${what} = ${got}")
+endfunction()
+
+function(names report out)
+  set(list "")
+  string(JSON n LENGTH "${report}" ${ARGN})
+  if(n GREATER 0)
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE ${last})
+      string(JSON name GET "${report}" ${ARGN} ${i})
+      list(APPEND list "${name}")
+    endforeach()
+  endif()
+  set(${out} "${list}" PARENT_SCOPE)
+endfunction()
+
+step(a Menu "${FIXTURES}/social_name_alice.txt" 120)
+string(JSON name GET "${report}" social name)
+expect("A's name" "${name}" "Alice")
+
+step(a Level_1_1 "${FIXTURES}/level_1_1_run.txt" 1260)
+string(JSON total GET "${report}" level counters total)
+expect("A's total" "${total}" "6200")
+
+step(b Menu "${FIXTURES}/social_name_bob_add_alice.txt" 170)
+string(JSON name GET "${report}" social name)
+expect("B's name" "${name}" "Bob")
+names("${report}" sent social sent)
+expect("B's sent requests" "${sent}" "Alice")
+
+step(b Level_1_1 "${FIXTURES}/social_level_1_1_later.txt" 1400)
+string(JSON total GET "${report}" level counters total)
+expect("B's total" "${total}" "6240")
+
+step(a Menu "${FIXTURES}/social_accept.txt" 100)
+names("${report}" friends social friends)
+expect("A's friends" "${friends}" "Bob")
+names("${report}" incoming social incoming)
+expect("A's requests after accepting" "${incoming}" "")
+
+step(b LevelSelection "${MAP_INPUT}" 90)
+names("${report}" friends social friends)
+expect("B's friends" "${friends}" "Alice")
+string(JSON board GET "${report}" social board name)
+expect("the board shown" "${board}" "high_score_level_0")
+string(JSON loading GET "${report}" social board loading)
+expect("loading" "${loading}" "OFF")
+set(rows "")
+foreach(i 0 1)
+  string(JSON n GET "${report}" social board rows ${i} name)
+  string(JSON s GET "${report}" social board rows ${i} score)
+  string(JSON k GET "${report}" social board rows ${i} rank)
+  list(APPEND rows "${k} ${n} ${s}")
+endforeach()
+expect("the board's rows" "${rows}" "1 Bob 6240;2 Alice 6200")
+string(JSON own GET "${report}" social board own_place name)
+string(JSON place GET "${report}" social board own_place rank)
+expect("B's own place" "${place} ${own}" "1 Bob")
+names("${report}" box social friends_at_level)
+expect("the level's friends box" "${box}" "Alice")
