@@ -1,6 +1,9 @@
 // The player's social state for the run: once the player is signed in, the profile and friends lists are asked
 // for once (stamping the last sign-in), and the run report's "social" section shows them with what the level
 // panel's leaderboard and friends box show.
+#include <atomic>
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/app/App.hpp"
@@ -21,12 +24,13 @@ using json = nlohmann::json;
 class SocialPresence : public System {
  public:
   void lateUpdate() override {
-    if (asked_) return;
+    if (asked_ || *unavailable_) return;
     const std::shared_ptr<AccountService> account = AccountService::current();
     if (!account) return;
     if (!checked_) {
       checked_ = true;
-      account->checkDependencies(nullptr);
+      account->checkDependencies(
+          [flag = unavailable_](AccountStatus s) { *flag = s != AccountStatus::Available; });
     }
     if (!account->available() || !account->defaultApp().auth().currentUser()) return;
     SocialService* s = Social::service();
@@ -46,6 +50,8 @@ class SocialPresence : public System {
  private:
   bool checked_ = false;
   bool asked_ = false;
+  // Set on the account worker: without the service there is nothing to ask for this run.
+  std::shared_ptr<std::atomic<bool>> unavailable_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 json players(const std::vector<SocialPlayer>& list) {
