@@ -220,18 +220,20 @@ def leaderboard_box(ui, path, x, y, w=620, h=430):
 
 
 def friends_box(ui, path, x, y, w=620, h=150):
-    """The level panel's friends box under `path`: FriendAtThisLevelHandler and one name chip per friend."""
+    """The level panel's friends box under `path`: FriendAtThisLevelHandler and one name chip per friend, in rows
+    as the box's width holds them."""
     chip = {"name": "RowTemplate", "active": False,
-            "components": [ui.rect(0, 0, 180, 50), ui.framed("#be185d"),
+            "components": [ui.rect(0, 0, 200, 50), ui.framed("#be185d"),
                            {"type": "FriendAtThisLevelItem", "displayNameText": path + "/Row/RowTemplate/Name"}],
-            "children": [ui.text("Name", "", 0, 0, 170, 46, 26, "#ffffff")]}
+            "children": [ui.text("Name", "", 0, 0, 190, 46, 26, "#ffffff")]}
     return {"name": path.rsplit("/", 1)[1],
             "components": [ui.rect(x, y, w, h), ui.framed("#1e293b", "panel_dark"),
                            {"type": "FriendAtThisLevelHandler", "instantiateParent": path + "/Row",
                             "rowTemplate": path + "/Row/RowTemplate"}],
             "children": [ui.text("Title", "Friends here", 0, h / 2 - 28, w - 40, 44, 30, "#f9a8d4"),
-                         {"name": "Row", "components": [ui.rect(0, -18, w - 30, 60),
-                                                        {"type": "HorizontalLayoutGroup", "spacing": 10}],
+                         {"name": "Row", "components": [ui.rect(0, -22, w - 30, h - 90),
+                                                        {"type": "GridLayoutGroup", "cellSize": [200, 50],
+                                                         "spacing": [10, 10]}],
                           "children": [chip]}]}
 
 
