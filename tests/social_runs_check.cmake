@@ -3,6 +3,7 @@
 # panel lists both bests in score order with B's own place, and A in its friends box.
 # cmake -DBINARY=... -DFIXTURES=... -DWORK=... -DMAP_INPUT=... -P social_runs_check.cmake
 file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
 set(REPORT "${WORK}/report.json")
 
 # Runs one step; its report is left in `report`.
@@ -66,7 +67,7 @@ expect("A's friends" "${friends}" "Bob")
 names("${report}" incoming social incoming)
 expect("A's requests after accepting" "${incoming}" "")
 
-step(b LevelSelection "${MAP_INPUT}" 90)
+step(b Menu "${MAP_INPUT}" 200)
 names("${report}" friends social friends)
 expect("B's friends" "${friends}" "Alice")
 string(JSON board GET "${report}" social board name)

@@ -15,6 +15,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pixel import Canvas, Sheet  # noqa: E402
+import gen_social_panel  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SHEET = "sprites/ui/level_map.json#"
@@ -203,13 +204,6 @@ def box(ui, w, h, y=0):
     return {"name": "Box", "components": [ui.rect(0, y, w, h), ui.framed("#ffffff", "panel_dark")]}
 
 
-def empty_box(ui, name, kind, caption, x, y, w, h):
-    """The social side's leaderboard or friends box: an empty frame until it fills its rows."""
-    return {"name": name, "components": [ui.rect(x, y, w, h), ui.framed("#1e293b", "panel_dark"), {"type": kind}],
-            "children": [ui.text("Caption", caption, 0, h / 2 - 40, w - 40, 50, 32, "#fde68a"),
-                         {"name": "Rows", "components": [ui.rect(0, -30, w - 40, h - 110)]}]}
-
-
 def item_cell(ui, i, prefix, handler, goods, shown):
     r, c = divmod(i, 4)
     x, y = 260 + (c - 1.5) * 180, 110 - r * 200
@@ -236,8 +230,8 @@ def ready_panel(ui):
     p = dim("LevelReadyPanel", False, [
         box(ui, 1500, 880),
         ui.text("LevelNumber", "Level 1", 0, 360, 1200, 100, 72),
-        empty_box(ui, "Leaderboard", "LeaderboardHandler", "Leaderboard", -470, 110, 460, 300),
-        empty_box(ui, "FriendsAtThisLevel", "FriendAtThisLevelHandler", "Friends here", -470, -210, 460, 260),
+        gen_social_panel.leaderboard_box(ui, READY + "/Leaderboard", -470, 110, 460, 300),
+        gen_social_panel.friends_box(ui, READY + "/FriendsAtThisLevel", -470, -210, 460, 260),
         ui.text("ItemsCaption", "Take up to four items", 260, 260, 760, 60, 38, "#e2e8f0"),
     ] + cells + [
         ui.button("PlayButton", "Play", 260, -300, 360, 120, None, None, "#16a34a", size=64),
@@ -255,8 +249,8 @@ def lock_panel(ui):
         ui.text("LevelNumber", "Level 2", 0, 320, 1000, 100, 72),
         ui.image("Lock", SHEET + "button_locked", 0, 160, 144, 144),
         ui.text("RequiredLevel", "Required Level 1", 0, 40, 1000, 70, 44, "#fca5a5"),
-        empty_box(ui, "Leaderboard", "LeaderboardHandler", "Leaderboard", -330, -110, 560, 190),
-        empty_box(ui, "FriendsAtThisLevel", "FriendAtThisLevelHandler", "Friends here", 330, -110, 560, 190),
+        gen_social_panel.leaderboard_box(ui, LOCK + "/Leaderboard", -330, -110, 560, 190),
+        gen_social_panel.friends_box(ui, LOCK + "/FriendsAtThisLevel", 330, -110, 560, 190),
         holder,
         ui.button("CloseButton", "Close", 510, 320, 200, 90, M, "HideLevelPanel", "#4b5563"),
     ], comment="a locked level: what opens it, and the offer to buy it when it lies just beyond the next level")
