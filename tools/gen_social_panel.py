@@ -184,8 +184,12 @@ def scroll_list(ui, name, path, w, h, x, y, active=True):
 
 def leaderboard_box(ui, path, x, y, w=620, h=430):
     """The level panel's leaderboard under `path` (its object's own path): the global and friends lists with the
-    switch, the own place, the failure texts; LeaderboardHandler on it."""
+    switch, the own place (when the box is tall enough for it beside two rows), the failure texts;
+    LeaderboardHandler on it."""
     lw = w - 20
+    own = h >= 280
+    list_h = h - 170 if own else h - 80
+    list_y = 10 if own else -25
     item = leaderboard_item(ui, "RowTemplate", path + "/RowTemplate", lw - 20)
     single = leaderboard_item(ui, "SingleRowTemplate", path + "/SingleRowTemplate", lw)
     title = {"name": "FriendsTitleTemplate", "active": False, "components": [ui.rect(0, 0, lw - 20, 50)],
@@ -203,16 +207,18 @@ def leaderboard_box(ui, path, x, y, w=620, h=430):
                                                          "friendScrollPanel": path + "/FriendsList",
                                                          "friendScroll": path + "/FriendsList",
                                                          "leaderboardFailedTextFriend": path + "/FailedFriends",
-                                                         "ownPlaceParent": path + "/OwnPlace"}],
+                                                         "ownPlaceParent": path + "/OwnPlace",
+                                                         "showOwnPlace": own, "emptyText": path + "/Empty"}],
          "children": [ui.text("Title", "Leaderboard", -60, h / 2 - 32, w - 160, 50, 34, "#fde68a", align=3),
                       ui.button("SwitchButton", "Friends", w / 2 - 90, h / 2 - 32, 160, 52, path, "SwitchButton",
                                 "#db2777", size=26),
-                      scroll_list(ui, "Global", path + "/Global", lw, h - 170, 0, 10),
-                      scroll_list(ui, "FriendsList", path + "/FriendsList", lw, h - 170, 0, 10, active=False),
-                      dict(ui.text("Failed", "The leaderboard is unavailable.", 0, 10, lw, 60, 28, "#f87171"),
+                      scroll_list(ui, "Global", path + "/Global", lw, list_h, 0, list_y),
+                      scroll_list(ui, "FriendsList", path + "/FriendsList", lw, list_h, 0, list_y, active=False),
+                      dict(ui.text("Failed", "The leaderboard is unavailable.", 0, list_y, lw, 60, 28, "#f87171"),
                            active=False),
-                      dict(ui.text("FailedFriends", "The friends list is unavailable.", 0, 10, lw, 60, 28,
+                      dict(ui.text("FailedFriends", "The friends list is unavailable.", 0, list_y, lw, 60, 28,
                                    "#f87171"), active=False),
+                      dict(ui.text("Empty", "No scores yet.", 0, list_y, lw, 60, 28, "#94a3b8"), active=False),
                       {"name": "OwnPlace", "components": [ui.rect(0, -h / 2 + 42, lw, 68),
                                                           {"type": "VerticalLayoutGroup"}]},
                       item, single, title]}

@@ -47,6 +47,7 @@ void LeaderboardHandler::Awake() {
   }
   show(normalScrollPanel, true);
   show(leaderboardFailedText, false);
+  show(emptyText, false);
   if (!showOwnPlace) loading = true;
   for (GameObject* t : {rowTemplate.get(), singleRowTemplate.get(), friendsTitleTemplate.get()})
     if (t) t->SetActive(false);
@@ -66,6 +67,8 @@ void LeaderboardHandler::OnScrolling(Vec2 position) {
 void LeaderboardHandler::SwitchButton() {
   if (GameObject* g = normalScrollPanel.get()) g->SetActive(!g->activeSelf());
   if (GameObject* g = friendScrollPanel.get()) g->SetActive(!g->activeSelf());
+  if (GameObject* e = emptyText.get())
+    e->SetActive(IsShown(normalScrollPanel) && global_.complete && !global_.failed && global_.rows.empty());
 }
 
 void LeaderboardHandler::Reset() {
@@ -96,6 +99,7 @@ void LeaderboardHandler::Clear() {
   loadedAllFriends = false;
   show(leaderboardFailedText, false);
   show(leaderboardFailedTextFriend, false);
+  show(emptyText, false);
 }
 
 void LeaderboardHandler::Update() {
@@ -170,6 +174,7 @@ void LeaderboardHandler::ReceivePage(const SocialResult& r, bool friendsOnly) {
     list.shown.push_back({{"rank", row.rank}, {"name", row.player.displayName}, {"score", row.score}});
     (friendsOnly ? highestPositionFriend : highestPosition) += 1;
   }
+  if (!friendsOnly && global_.rows.empty()) show(emptyText, true);
   if (static_cast<int>(r.rows.size()) < leaderboardMaxResult) {
     list.complete = true;
     if (friendsOnly) loadedAllFriends = true;
@@ -226,6 +231,7 @@ LEAP_REGISTER(LeaderboardHandler) {
   r.field("ownPlaceParent", &H::ownPlaceParent);
   r.field("normalScroll", &H::normalScroll);
   r.field("friendScroll", &H::friendScroll);
+  r.field("emptyText", &H::emptyText);
   r.method("LoadLeaderboard", &H::LoadLeaderboard);
   r.method("LoadLeaderboardOnlyFriends", &H::LoadLeaderboardOnlyFriends);
   r.method("LoadLeaderboardAroundPlayer", &H::LoadLeaderboardAroundPlayer);

@@ -37,6 +37,7 @@ class LeaderboardHandler : public Component {
   Ref<GameObject> singleRowTemplate;  // one LeaderboardItem shown alone: the own place
   Ref<GameObject> ownPlaceParent;
   Ref<ScrollRect> normalScroll, friendScroll;  // their value changes reach OnScrolling
+  Ref<GameObject> emptyText;                   // shown while the board has no score at all
 
   void Awake() override;
   void Update() override;
