@@ -812,12 +812,6 @@ def frame_settings(name):
     return out
 
 
-# Where the coins go in such a level instead (first, last column, row): the shooters' level keeps them over the
-# plants' ledge, off the bullets' paths and out of a magnet's reach from the start — a bullet crossing a coin, or a
-# coin pulled by the magnet, allocates in that frame, which its steady-frame tests catch.
-COIN_PLACES = {"Level_1_12": (33, 36, 8)}
-
-
 def pickups_for_early_levels(lv, name):
     """Stars 0-2 a jump over the open ground nearest a quarter, half and three quarters of the way, and a coin
     over every third column of ground, for a level laid out without them."""
@@ -834,10 +828,7 @@ def pickups_for_early_levels(lv, name):
                     break
     if "Coin" in kinds:
         return
-    if name in COIN_PLACES:
-        coin_line(lv, *COIN_PLACES[name])
-    else:
-        coins_on_ground(lv, 5, lv.w - 7, step=3)
+    coins_on_ground(lv, 5, lv.w - 7, step=3)
 
 
 def centre(col, row):

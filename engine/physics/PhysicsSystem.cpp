@@ -412,7 +412,20 @@ void PhysicsSystem::addCollider(Collider2D& c) {
   c.registered_ = true;
   c.dirty_ = true;
   colliders_.push_back(&c);
+  stockPairs(colliders_.size());
   dirty_ = true;
+}
+
+void PhysicsSystem::stockPairs(size_t n) {
+  auto room = [n](auto& list) {
+    if (list.capacity() < n) list.reserve(std::max(n, 2 * list.capacity()));
+  };
+  room(touching_);
+  room(touchingPair_);
+  room(spareNodes_);
+  PairMap made;
+  while (spareNodes_.size() + contactPairs_.size() + triggerPairs_.size() < n)
+    spareNodes_.push_back(made.extract(made.try_emplace(0).first));
 }
 
 void PhysicsSystem::removeCollider(Collider2D& c, bool notify) {
@@ -423,7 +436,7 @@ void PhysicsSystem::removeCollider(Collider2D& c, bool notify) {
     // Being freed: its pairs end silently (queued events skip it through its token).
     for (auto* pairs : {&contactPairs_, &triggerPairs_})
       for (auto it = pairs->begin(); it != pairs->end();)
-        it = (it->second.a == &c || it->second.b == &c) ? (pairsErased_ = true, pairs->erase(it)) : std::next(it);
+        it = (it->second.a == &c || it->second.b == &c) ? (pairsErased_ = true, endPair(*pairs, it)) : std::next(it);
   }
   destroyFixtures(c);
   c.registered_ = false;
@@ -761,9 +774,7 @@ void PhysicsSystem::findContacts() {
     }
     bool inserted = false;
     if (!touchingPair_[i]) {
-      auto [it, fresh] = contactPairs_.try_emplace(pairKey(ca->id_, cb->id_));
-      inserted = fresh;
-      touchingPair_[i] = &it->second;
+      touchingPair_[i] = &pairFor(contactPairs_, pairKey(ca->id_, cb->id_), inserted);
     }
     Pair& p = *touchingPair_[i];
     if (inserted) {
@@ -811,7 +822,7 @@ void PhysicsSystem::findContacts() {
     if (it->second.seen != stamp) {
       const Pair& p = it->second;
       events_.push_back({EventKind::CollisionExit, p.a, p.b, p.ta, p.tb, -1});
-      it = contactPairs_.erase(it);
+      it = endPair(contactPairs_, it);
       pairsErased_ = true;
     } else {
       ++it;
@@ -836,13 +847,32 @@ void PhysicsSystem::markMoved(Collider2D& c) {
   }
 }
 
+PhysicsSystem::Pair& PhysicsSystem::pairFor(PairMap& pairs, uint64_t key, bool& fresh) {
+  if (auto it = pairs.find(key); it != pairs.end()) {
+    fresh = false;
+    return it->second;
+  }
+  fresh = true;
+  if (spareNodes_.empty()) return pairs.try_emplace(key).first->second;
+  PairMap::node_type node = std::move(spareNodes_.back());
+  spareNodes_.pop_back();
+  node.key() = key;
+  return pairs.insert(std::move(node)).position->second;
+}
+
+PhysicsSystem::PairMap::iterator PhysicsSystem::endPair(PairMap& pairs, PairMap::iterator it) {
+  auto next = std::next(it);
+  PairMap::node_type node = pairs.extract(it);
+  node.mapped() = Pair{};  // lets go of both sides' life tokens now
+  spareNodes_.push_back(std::move(node));
+  return next;
+}
+
 void PhysicsSystem::markTrigger(Collider2D* a, Collider2D* b, uint64_t stamp, Pair** known) {
   bool inserted = false;
   Pair* pair = known ? *known : nullptr;
   if (!pair) {
-    auto [it, fresh] = triggerPairs_.try_emplace(pairKey(a->id_, b->id_));
-    inserted = fresh;
-    pair = &it->second;
+    pair = &pairFor(triggerPairs_, pairKey(a->id_, b->id_), inserted);
     if (known) *known = pair;
   }
   Pair& p = *pair;
@@ -998,7 +1028,7 @@ void PhysicsSystem::findTriggers() {
     }
     if (p.seen != stamp) {
       events_.push_back({EventKind::TriggerExit, p.a, p.b, p.ta, p.tb, -1});
-      it = triggerPairs_.erase(it);
+      it = endPair(triggerPairs_, it);
       pairsErased_ = true;
     } else {
       ++it;
@@ -1007,12 +1037,12 @@ void PhysicsSystem::findTriggers() {
 }
 
 void PhysicsSystem::endPairsOf(Collider2D& c) {
-  auto sweep = [&](std::unordered_map<uint64_t, Pair>& pairs, EventKind kind) {
+  auto sweep = [&](PairMap& pairs, EventKind kind) {
     for (auto it = pairs.begin(); it != pairs.end();) {
       if (it->second.a == &c || it->second.b == &c) {
         const Pair& p = it->second;
         events_.push_back({kind, p.a, p.b, p.ta, p.tb, -1});
-        it = pairs.erase(it);
+        it = endPair(pairs, it);
         pairsErased_ = true;
       } else {
         ++it;

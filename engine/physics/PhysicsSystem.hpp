@@ -116,6 +116,14 @@ class PhysicsSystem : public System {
     uint64_t seen = 0;
     int data = -1;  // contact data of this step
   };
+  using PairMap = std::unordered_map<uint64_t, Pair>;
+  // The pair under `key`, made from a kept node when it is new (`fresh`).
+  Pair& pairFor(PairMap& pairs, uint64_t key, bool& fresh);
+  // Ends the pair at `it`, keeping its node for the next pair that begins; the pair after it.
+  PairMap::iterator endPair(PairMap& pairs, PairMap::iterator it);
+  // Room for `n` pairs and touching contacts, made while colliders are added rather than in the step that first
+  // meets that many (a magnet reaching a row of coins).
+  void stockPairs(size_t n);
   enum class EventKind : uint8_t { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
   struct Event {
     EventKind kind;
@@ -199,8 +207,10 @@ class PhysicsSystem : public System {
   std::unique_ptr<b2DynamicTree> triggerTree_;
   std::vector<Collider2D*> moved_;  // colliders that query for overlaps on the next step
   std::vector<Collider2D*> moversScratch_;
-  std::unordered_map<uint64_t, Pair> contactPairs_;
-  std::unordered_map<uint64_t, Pair> triggerPairs_;
+  PairMap contactPairs_;
+  PairMap triggerPairs_;
+  // Nodes of ended pairs: a bullet crossing a coin begins and ends a pair without going to the heap.
+  std::vector<PairMap::node_type> spareNodes_;
   std::unordered_set<uint64_t> ignoredPairs_;
   std::array<uint32_t, 32> ignoreMatrix_{};
   std::vector<Event> events_;

@@ -7,6 +7,9 @@
 #include <new>
 
 #include "engine/content/SceneFile.hpp"
+#include "engine/physics/Collider2D.hpp"
+#include "engine/physics/PhysicsSystem.hpp"
+#include "engine/physics/Rigidbody2D.hpp"
 #include "engine/render/Graphics.hpp"
 #include "engine/tween/Tween.hpp"
 #include "engine/ui/Text.hpp"
@@ -92,7 +95,7 @@ void expectSteadyFramesAllocateNothing(World& world, const char* level, int minS
 
 TEST_F(SteadyFrame, TheFirstLevelStandingStillAllocatesNothing) { expectSteadyFramesAllocateNothing(*world, "Level_1_1", 120); }
 
-// Bees dropping stingers, trunks walking and looking, their bullets in flight.
+// Bees dropping stingers, trunks walking and looking, their bullets in flight through the coins over the ground.
 TEST_F(SteadyFrame, TheShootersLevelStandingStillAllocatesNothing) {
   expectSteadyFramesAllocateNothing(*world, "Level_1_12", 60);
 }
@@ -115,7 +118,7 @@ TEST_F(SteadyFrame, AnItemBarWithARunningPowerUpAllocatesNothing) {
 }
 
 // The shooters' level with shield, super and magnet running at once (the super circle and the magnet circle
-// sweeping the level, three fills draining): still nothing.
+// sweeping the level and its coins, three fills draining): still nothing.
 TEST_F(SteadyFrame, TheShootersLevelWithThreePowerUpsRunningAllocatesNothing) {
   PlayerPrefsHandler& store = PlayerPrefsHandler::Instance();
   store.SetItemShieldAmount(1);
@@ -135,6 +138,70 @@ TEST_F(SteadyFrame, TheShootersLevelWithThreePowerUpsRunningAllocatesNothing) {
     ASSERT_TRUE(world->findObjectOfType<ItemGrabberMagnet>()->magnetActivated);
     frames(2);  // the bubble and the glow shown
   });
+}
+
+// Counts the coin's meetings without touching the heap itself.
+class MeetingCount : public Component {
+  LEAP_COMPONENT(MeetingCount)
+ public:
+  int enters = 0, exits = 0;
+  void OnTriggerEnter2D(Collider2D&) override { ++enters; }
+  void OnTriggerExit2D(Collider2D&) override { ++exits; }
+};
+
+// A row of coins crossed over and over: every crossing begins and ends a pair per coin, and once the first pass
+// is over none of that goes to the heap. A dynamic bullet is met through the physics' own contacts, a kinematic
+// sweeper (a magnet's circle on a moving platform, say) through the overlap pass.
+TEST(SteadyTriggers, CoinsCrossedAgainAndAgainAllocateNothing) {
+  const struct {
+    const char* mover;
+    RigidbodyType2D type;
+    float radius;
+  } kCases[] = {{"a dynamic bullet", RigidbodyType2D::Dynamic, 0.2f},
+                {"a kinematic circle as wide as a magnet's pull", RigidbodyType2D::Kinematic, 2.5f}};
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.mover);
+    World w;
+    constexpr int kCoins = 12;
+    std::vector<MeetingCount*> coins;
+    for (int i = 0; i < kCoins; ++i) {
+      GameObject* coin = w.createObject("Coin");
+      coin->transform().setPosition(Vec2{2.0f * i, 0});  // apart: coins never meet each other
+      coin->AddComponent<CircleCollider2D>()->isTrigger = true;
+      coins.push_back(coin->AddComponent<MeetingCount>());
+    }
+    GameObject* mover = w.createObject("Mover");
+    mover->transform().setPosition(Vec2{-5, 0});
+    auto* rb = mover->AddComponent<Rigidbody2D>();
+    rb->bodyType = k.type;
+    rb->gravityScale = 0;
+    rb->sleepMode = RigidbodySleepMode2D::NeverSleep;
+    auto* circle = mover->AddComponent<CircleCollider2D>();
+    circle->radius = k.radius;
+    circle->isTrigger = true;
+    const float dt = w.time().fixedDeltaTime;
+    w.frame(dt);
+    // Back and forth at 30 tiles a second past both ends of the row.
+    auto pass = [&](float speed) {
+      for (int f = 0; f < 60; ++f) {
+        if (k.type == RigidbodyType2D::Dynamic) rb->setVelocity({speed, 0});
+        else rb->MovePosition(rb->position() + Vec2{speed * dt, 0});
+        w.frame(dt);
+      }
+    };
+    pass(30);  // the first meetings size the lists
+    pass(-30);
+    const int entersBefore = coins[0]->enters;
+    gAllocations = 0;
+    gCounting = true;
+    pass(30);
+    pass(-30);
+    gCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(coins[0]->enters - entersBefore, 2);
+    for (MeetingCount* c : coins) EXPECT_EQ(c->enters, c->exits);
+    EXPECT_EQ(w.system<PhysicsSystem>().triggerPairCount(), 0u);
+  }
 }
 
 }  // namespace
