@@ -7,7 +7,7 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libsqlite3-dev libsodium-dev libcli11-dev libvorbis-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  fonts-dejavu-core fonts-dotgothic16
+  fonts-dejavu-core fonts-dotgothic16 fonts-unifont
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

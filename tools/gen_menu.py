@@ -16,6 +16,7 @@ import gen_news_panel  # noqa: E402
 import gen_daily_reward  # noqa: E402
 import gen_mission_panel  # noqa: E402
 import gen_social_panel  # noqa: E402
+import gen_settings_panel  # noqa: E402
 from gen_lootbox_view import lootbox_view  # noqa: E402
 import gen_level_map  # noqa: E402
 
@@ -185,6 +186,7 @@ CREDITS = [
     ("Made by", "the Leapling team"),
     ("Art and sound", "our own, drawn and composed by the game's generators"),
     ("Fonts", "DotGothic16 (SIL Open Font License 1.1), DejaVu Sans (Bitstream Vera licence)"),
+    ("", "GNU Unifont (GNU General Public License 2 or later)"),
     ("Libraries", "SDL2, SDL2_image, SDL2_ttf (zlib), Box2D (MIT), SQLite (public domain)"),
     ("", "libsodium (ISC), libvorbis (BSD), zlib (zlib), nlohmann/json (MIT), CLI11 (BSD)"),
 ]
@@ -233,8 +235,8 @@ def panels():
         *gen_social_panel.social_panels(sys.modules[__name__]),
         coming_soon("panelSocialLeaderboard", "Leaderboard", "HideSocialLeaderboardPanel"),
         coming_soon("panelSocialScoreboard", "Scoreboard", "HideSocialScoreboardPanel"),
-        coming_soon("panelSettings", "Settings", "HideSettingsPanel"),
-        coming_soon("panelLanguage", "Language", "HideLanguagePanel"),
+        gen_settings_panel.settings_panel(sys.modules[__name__]),
+        gen_settings_panel.language_panel(sys.modules[__name__]),
         coming_soon("comingSoonPanel", "Coming soon", "HideComingSoonPanel"),
         panel("panelCoupon", "Coupon", "HideCouponPanel",
               [text("Message", "No coupons right now.", 0, 0, 1000, 100, 48)]),
@@ -266,8 +268,7 @@ def menu_scene():
         canvas("Panels", 50, panel_objects),
         {"name": "Shop", "prefab": "Shop", "comment": "the currency header on top, and the shop"},
         {"name": "EMailLogin", "prefab": "EMailLogin",
-         "comment": "the account-linking panel and its popup; until the settings panel exists a small Save / Disconnect "
-                    "button opens them"},
+         "comment": "the account-linking panel and its popup, opened from the settings panel's save status"},
         # Over the shop too: the back key offers to leave from a shop panel as well.
         canvas("TopPanels", 70, top_panels + [gen_daily_reward.daily_popup(sys.modules[__name__])]),
     ]
@@ -516,6 +517,7 @@ def write(name, doc):
 if __name__ == "__main__":
     art()
     gen_social_panel.art()
+    gen_settings_panel.art()
     write("Menu.json", menu_scene())
     gen_level_map.art()
     write("LevelSelection.json", gen_level_map.level_map_scene(sys.modules[__name__]))

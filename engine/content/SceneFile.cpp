@@ -126,6 +126,15 @@ void FieldCodec<Prefab>::read(const json& j, Prefab& v, FieldContext& c) {
 // ---------------- building ----------------
 
 namespace {
+std::vector<std::function<void(GameObject&)>>& buildHooks() {
+  static std::vector<std::function<void(GameObject&)>> hooks;
+  return hooks;
+}
+}  // namespace
+
+void addBuildHook(std::function<void(GameObject&)> hook) { buildHooks().push_back(std::move(hook)); }
+
+namespace {
 
 struct BuildError {
   std::string file, where, reason;
@@ -204,6 +213,14 @@ class Builder {
         }
       }
       s->ctx.deferred.clear();
+    }
+    if (buildHooks().empty()) return;
+    std::vector<GameObject*> todo(created.begin(), created.end());
+    while (!todo.empty()) {
+      GameObject* o = todo.back();
+      todo.pop_back();
+      for (auto& hook : buildHooks()) hook(*o);
+      for (Transform* c : o->transform().children()) todo.push_back(&c->gameObject());
     }
   }
 

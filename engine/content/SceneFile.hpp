@@ -9,6 +9,7 @@
 // or a prefab instance: {"prefab": "Hero", "name": ..., "position": ..., "overrides": {"Child/Path:Type": {...}}}
 // (an override key without a path names a component of the instance root: "Type").
 // References: an object path in the same file, "Level/Hero", or {"ref": path, "component": "Type"}.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,10 @@ std::shared_ptr<const json> put(const std::string& relativePath, const std::stri
                                 ContentError* error = nullptr);
 void clear();
 }  // namespace ContentCache
+
+// Work done on every object a scene file or prefab builds, once its references are set and before it comes to
+// life (modules install theirs from static initialisers; the labels' localisation is one).
+void addBuildHook(std::function<void(GameObject&)> hook);
 
 // A prefab named by content: "Hero" means prefabs/Hero.json; a name with ".json" is a content path.
 struct Prefab {

@@ -53,8 +53,16 @@ struct CachedLine {
 };
 namespace {
 using CachedTexture = CachedLine;
+// What a font was opened as, and the fonts that draw what it lacks (found at its first use).
+struct OpenedFont {
+  std::string path;
+  int size = 0;
+  bool chained = false;
+  std::vector<TTF_Font*> fallbacks;
+};
 struct State {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  std::map<TTF_Font*, OpenedFont> opened;
   std::set<std::string> failed;
   std::map<TextureKey, CachedTexture> textures;
   uint64_t generation = 0;  // the graphics the textures were made for
@@ -74,7 +82,9 @@ State& st() {
 constexpr size_t kMaxTextures = 512;
 }  // namespace
 
-int pixelGrid(const std::string& contentPath) { return contentPath == kPixel ? kPixelGrid : 0; }
+int pixelGrid(const std::string& contentPath) {
+  return contentPath == kPixel || contentPath == kUnifont ? kPixelGrid : 0;
+}
 
 int openedSize(const std::string& contentPath, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 512);
@@ -106,12 +116,115 @@ TTF_Font* get(const std::string& contentPath, int pixelSize) {
   // A pixel font's outlines already sit on whole pixels at its sizes; hinting would only nudge them off.
   TTF_SetFontHinting(f, pixelGrid(contentPath) > 0 ? TTF_HINTING_NONE : TTF_HINTING_LIGHT);
   s.fonts[key] = f;
+  s.opened[f] = OpenedFont{contentPath, pixelSize, false, {}};
   return f;
 }
 
-int measure(TTF_Font* font, const std::string& text) {
+namespace {
+const std::vector<TTF_Font*>& fallbacksOf(TTF_Font* font) {
+  static const std::vector<TTF_Font*> none;
+  auto& s = st();
+  auto it = s.opened.find(font);
+  if (it == s.opened.end()) return none;
+  if (!it->second.chained) {
+    it->second.chained = true;
+    const std::string path = it->second.path;
+    const int size = it->second.size;
+    std::vector<TTF_Font*> chain;
+    // Unifont at a whole multiple of its grid no larger than the label's size (16 at least), so it stays crisp
+    // and within the line.
+    const int unifontSize = std::max(kPixelGrid, size / kPixelGrid * kPixelGrid);
+    for (TTF_Font* f : {path != kDefault ? get(kDefault, size) : nullptr,
+                        path != kUnifont ? get(kUnifont, unifontSize) : nullptr})
+      if (f && f != font && std::find(chain.begin(), chain.end(), f) == chain.end()) chain.push_back(f);
+    s.opened[font].fallbacks = std::move(chain);
+    it = s.opened.find(font);
+  }
+  return it->second.fallbacks;
+}
+
+bool isPixelFont(TTF_Font* f) {
+  auto& s = st();
+  auto it = s.opened.find(f);
+  return it != s.opened.end() && pixelGrid(it->second.path) > 0;
+}
+
+// Decodes one code point at i (advancing i); a malformed byte reads as U+FFFD.
+char32_t nextCodePoint(const std::string& t, size_t& i) {
+  const unsigned char c = static_cast<unsigned char>(t[i]);
+  int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+  if (extra < 0) {
+    ++i;
+    return 0xFFFD;
+  }
+  char32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+  size_t j = i + 1;
+  for (int k = 0; k < extra; ++k, ++j) {
+    if (j >= t.size() || (static_cast<unsigned char>(t[j]) & 0xC0) != 0x80) {
+      i = j;
+      return 0xFFFD;
+    }
+    cp = (cp << 6) | (static_cast<unsigned char>(t[j]) & 0x3F);
+  }
+  i = j;
+  return cp;
+}
+
+struct Run {
+  TTF_Font* font;
+  std::string text;
+};
+
+// The text cut into runs, each drawn by one font. Plain ASCII in the label's font is one run, without a look-up.
+std::vector<Run> runsOf(TTF_Font* font, const std::string& text) {
+  std::vector<Run> runs;
+  bool ascii = true;
+  for (unsigned char c : text)
+    if (c >= 0x80) ascii = false;
+  if (ascii) {
+    runs.push_back({font, text});
+    return runs;
+  }
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t start = i;
+    const char32_t cp = nextCodePoint(text, i);
+    TTF_Font* f = fontFor(font, cp);
+    if (runs.empty() || runs.back().font != f) runs.push_back({f, std::string()});
+    runs.back().text.append(text, start, i - start);
+  }
+  return runs;
+}
+
+int runWidth(TTF_Font* f, const std::string& t) {
   int w = 0, h = 0;
-  if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  if (t.empty() || TTF_SizeUTF8(f, t.c_str(), &w, &h) != 0) return 0;
+  return w;
+}
+}  // namespace
+
+bool provides(TTF_Font* font, char32_t codePoint) {
+  return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(codePoint)) != 0;
+}
+
+// The pixel font's Cyrillic letters are full-width (a Japanese font's): DejaVu draws Cyrillic in its labels.
+bool fullWidthCyrillic(TTF_Font* font, char32_t codePoint) {
+  if (codePoint < 0x400 || codePoint > 0x4FF) return false;
+  auto it = st().opened.find(font);
+  return it != st().opened.end() && it->second.path == kPixel;
+}
+
+TTF_Font* fontFor(TTF_Font* font, char32_t codePoint) {
+  if (!font || codePoint < 0x80 || (provides(font, codePoint) && !fullWidthCyrillic(font, codePoint))) return font;
+  for (TTF_Font* f : fallbacksOf(font))
+    if (provides(f, codePoint)) return f;
+  return font;
+}
+
+int measure(TTF_Font* font, const std::string& text) {
+  if (!font || text.empty()) return 0;
+  int w = 0;
+  for (const Run& r : runsOf(font, text)) w += runWidth(r.font, r.text);
   return w;
 }
 
@@ -170,6 +283,7 @@ void clear() {
   releaseTextures();
   for (auto& [k, f] : s.fonts) TTF_CloseFont(f);
   s.fonts.clear();
+  s.opened.clear();
   ++gChanges;
   s.failed.clear();
 }
@@ -177,6 +291,45 @@ void clear() {
 // A texture of one line in one colour, cached; null when it cannot be made.
 // Marks a line texture as used now (the cache forgets the least recently used).
 static void touch(CachedLine& t) { t.lastUse = ++st().clock; }
+
+// One line in one colour on a surface: each run in its own font, all on one baseline.
+static SDL_Surface* renderLine(TTF_Font* f, const std::string& line, Color c) {
+  const SDL_Color ink{c.r8(), c.g8(), c.b8(), 255};
+  // Pixel fonts come out hard-edged: every pixel is the ink or clear, nothing in between.
+  auto render = [&](TTF_Font* font, const std::string& t) {
+    return isPixelFont(font) ? TTF_RenderUTF8_Solid(font, t.c_str(), ink) : TTF_RenderUTF8_Blended(font, t.c_str(), ink);
+  };
+  const std::vector<Run> runs = runsOf(f, line);
+  if (runs.size() == 1) return render(runs[0].font, runs[0].text);
+  int ascent = 0, below = 0, width = 0;
+  for (const Run& r : runs) {
+    ascent = std::max(ascent, TTF_FontAscent(r.font));
+    below = std::max(below, TTF_FontHeight(r.font) - TTF_FontAscent(r.font));
+    width += runWidth(r.font, r.text);
+  }
+  if (width <= 0) return nullptr;
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, ascent + below, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!out) return nullptr;
+  SDL_FillRect(out, nullptr, 0);
+  int x = 0;
+  for (const Run& r : runs) {
+    const int w = runWidth(r.font, r.text);
+    if (SDL_Surface* part = render(r.font, r.text)) {
+      SDL_Surface* argb = SDL_ConvertSurfaceFormat(part, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(part);
+      if (argb) {
+        // Runs sit side by side: each is copied as it is, its clear pixels staying clear.
+        SDL_SetColorKey(argb, SDL_FALSE, 0);
+        SDL_SetSurfaceBlendMode(argb, SDL_BLENDMODE_NONE);
+        SDL_Rect dst{x, ascent - TTF_FontAscent(r.font), argb->w, argb->h};
+        SDL_BlitSurface(argb, nullptr, out, &dst);
+        SDL_FreeSurface(argb);
+      }
+    }
+    x += w;
+  }
+  return out;
+}
 
 static CachedTexture* lineTexture(SDL_Renderer* r, const std::string& font, int size, TTF_Font* f,
                                  const std::string& line, Color c) {
@@ -211,10 +364,7 @@ static CachedTexture* lineTexture(SDL_Renderer* r, const std::string& font, int 
         } else ++i;
       }
     }
-    const SDL_Color ink{c.r8(), c.g8(), c.b8(), 255};
-    // Pixel fonts come out hard-edged: every pixel is the ink or clear, nothing in between.
-    SDL_Surface* surf = pixelGrid(font) > 0 ? TTF_RenderUTF8_Solid(f, line.c_str(), ink)
-                                            : TTF_RenderUTF8_Blended(f, line.c_str(), ink);
+    SDL_Surface* surf = renderLine(f, line, c);
     if (!surf) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(r, surf);
     CachedTexture ct{t, surf->w, surf->h, 0};

@@ -1,6 +1,9 @@
 #pragma once
 // Text labels drawn with TrueType fonts: the game's pixel font (DotGothic16, from Debian's fonts-dotgothic16,
-// linked into content/fonts), and DejaVu Sans; both cover Latin with umlauts and Cyrillic.
+// linked into content/fonts), and DejaVu Sans; both cover Latin with umlauts and Cyrillic. A character the label's
+// font lacks is drawn by the first of DejaVu Sans and GNU Unifont (Debian's fonts-unifont, linked into
+// content/fonts; Japanese and Korean among much else) that has it, one run of characters per font. The pixel
+// font's Cyrillic is full-width, so DejaVu draws Cyrillic in its labels.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +26,8 @@ inline constexpr const char* kBold = "fonts/DejaVuSans-Bold.ttf";
 // The interface's pixel font, drawn on a grid of kPixelGrid pixels per em.
 inline constexpr const char* kPixel = "fonts/DotGothic16-Regular.ttf";
 inline constexpr int kPixelGrid = 16;
+// The last font asked for a character: a 16-pixel bitmap font covering nearly all of Unicode's first plane.
+inline constexpr const char* kUnifont = "fonts/unifont.otf";
 // The pixel grid a font is drawn on (0: a smooth font). A pixel font opens only at whole multiples of its grid,
 // so each of its pixels becomes a whole square of screen pixels, and renders without smoothing.
 int pixelGrid(const std::string& contentPath);
@@ -32,7 +37,12 @@ int openedSize(const std::string& contentPath, int pixelSize);
 // A font at a pixel size (see openedSize), cached. A file that cannot be used is logged once and stands in
 // with kDefault; null only when that fails too. Starts SDL_ttf on first use.
 TTF_Font* get(const std::string& contentPath, int pixelSize);
-// Width in pixels of a UTF-8 string.
+// The font that draws a code point in a label set in `font`: `font` itself when it has the glyph, else the first
+// fallback that has it (DejaVu Sans, then Unifont); `font` when none does.
+TTF_Font* fontFor(TTF_Font* font, char32_t codePoint);
+// True when a font has a glyph for the code point.
+bool provides(TTF_Font* font, char32_t codePoint);
+// Width in pixels of a UTF-8 string (each run in the font that draws it).
 int measure(TTF_Font* font, const std::string& text);
 // Splits text into lines no wider than maxWidth (0: only at line breaks).
 std::vector<std::string> wrap(TTF_Font* font, const std::string& text, int maxWidth);

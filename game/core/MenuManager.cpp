@@ -12,6 +12,7 @@
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/services/Analytics.hpp"
+#include "engine/services/Localization.hpp"
 #include "engine/services/RatePopup.hpp"
 #include "engine/ui/Graphic.hpp"
 #include "engine/ui/Text.hpp"
@@ -81,6 +82,8 @@ void MenuManager::Start() {
   setText(hearts, prefs.GetHearts());
   setText(diamonds, prefs.GetDiamonds());
   setText(coins, prefs.GetCoins());
+  // A takeover reloads the menu with the record's "locale": the interface follows it.
+  Localization::setLanguage(prefs.GetLanguage());
   ScenesManager::Instance().SwitchScene(CurrentScene::Menu);
   RatePopup::showIfRulesAllow(PlayerPrefsHandler::backend());
   if (fetchRemoteConfiguration) fetchRemoteConfiguration();

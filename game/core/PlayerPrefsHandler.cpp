@@ -10,6 +10,7 @@
 #include "engine/app/Report.hpp"
 #include "engine/content/Paths.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/services/Localization.hpp"
 #include "game/core/AccountSeam.hpp"
 #include "game/core/CloudRecord.hpp"
 #include "game/core/SaveNotice.hpp"
@@ -234,6 +235,10 @@ bool PlayerPrefsHandler::UpdateCoins(int value) { return SetCoins(GetCoins() + v
 
 void PlayerPrefsHandler::OnInitialize() {
   defaultLanguage = Preferences::systemLanguage();
+  // The interface's language follows "locale" from the start, so the settings' flag and check mark never name
+  // a language other than the one in use (a takeover may have brought another "locale" with the record).
+  Localization::attach([] { return &PlayerPrefsHandler::backend(); });
+  Localization::setLanguage(GetLanguage());
   SetPlaystarts(GetPlayStarts() + 1);
   if (AccountSeam::hasSignedInUser()) {
     SaveToCloud();

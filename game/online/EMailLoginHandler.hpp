@@ -35,7 +35,7 @@ class EMailLoginHandler : public Component {
   Ref<Text> buttonCancelText, buttonOkText;
   Ref<Button> buttonOkButton, buttonCancelButton;
 
-  // The settings panel's refresh of its save status; the screen that shows that status installs it while enabled.
+  // The settings panel's refresh of its save status; the settings panel installs it while it lives.
   static std::function<void()> changeLinkingTexts;
 
   void Start() override;
@@ -69,26 +69,6 @@ class EMailLoginHandler : public Component {
   void ClearTakeoverListeners();
   SubscriptionId subs_[5] = {};
   bool subscribed_ = false;
-};
-
-// Until the settings panel exists: a small menu button reading "Save" (opens the linking panel) or "Disconnect"
-// (asks to unlink) by whether the progress is saved to an account.
-class AccountSaveButton : public Component {
-  LEAP_COMPONENT(AccountSaveButton)
- public:
-  Ref<Text> label;
-  Ref<EMailLoginHandler> eMailLoginHandler;
-
-  void OnEnable() override;
-  void OnDisable() override;
-  void ChangeLinkingTexts();
-  // The button's press.
-  void Pressed();
-
- private:
-  SubscriptionId unlinked_ = 0, ready_ = 0;
-  bool subscribed_ = false;
-  bool saved_ = false;
 };
 
 }  // namespace leap
