@@ -82,7 +82,7 @@ foreach(i RANGE ${last})
   endif()
 endforeach()
 
-foreach(section music level level.hero level.end saving advertising account cloud social timing)
+foreach(section music level level.hero level.end saving advertising account cloud social timing settings localisation)
   described_fields(${section} fields)
   string(REPLACE "." ";" at_path "${section}")
   if(fields STREQUAL "MISSING")

@@ -5,6 +5,8 @@
 #include "engine/app/Report.hpp"
 #include "engine/services/Localization.hpp"
 #include "engine/services/UrlOpener.hpp"
+#include "engine/core/World.hpp"
+#include "engine/ui/LocalizedText.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/core/SettingsLoader.hpp"
@@ -31,8 +33,15 @@ nlohmann::json settingsSection() {
 nlohmann::json localisationSection() {
   nlohmann::json missing = nlohmann::json::array();
   for (const std::string& id : Localization::missing()) missing.push_back(id);
+  // What each live content label shows now, by its English id.
+  nlohmann::json labels = nlohmann::json::object();
+  if (World::hasCurrent())
+    for (LocalizedText* l : World::current().findObjectsOfType<LocalizedText>())
+      if (const Text* t = l->GetComponent<Text>(); t && l->isActiveAndEnabled() && !labels.contains(l->english))
+        labels[l->english] = t->text;
   return {{"language", Localization::current().code},
           {"missing", missing},
+          {"labels", labels},
           {"last_url", UrlOpener::last()},
           {"last_url_refused", UrlOpener::lastRefused()}};
 }

@@ -1,4 +1,4 @@
-// The interface's pixel font: it has every glyph the game shows, opens only at whole multiples of its grid, and
+// The interface's pixel font: with its fallbacks it has every glyph the game shows, opens only at whole multiples of its grid, and
 // draws hard-edged, each of its pixels a whole square of screen pixels in the ink colour.
 #include <gtest/gtest.h>
 
@@ -72,9 +72,10 @@ TEST(PixelFont, EveryLabelUsesItAndItHasEveryGlyphTheGameShows) {
   TTF_Font* f = Fonts::get(Fonts::kPixel, 32);
   ASSERT_NE(f, nullptr);
   ASSERT_STREQ(TTF_FontFaceFamilyName(f), "DotGothic16") << "the pixel font itself did not open";
+  // What the pixel font lacks (the Korean language name) its labels draw from the fallback fonts.
   for (uint32_t cp : needed) {
     if (cp >= 0x20) {
-      EXPECT_TRUE(TTF_GlyphIsProvided32(f, cp)) << "no glyph for U+" << std::hex << cp;
+      EXPECT_TRUE(Fonts::provides(Fonts::fontFor(f, cp), cp)) << "no glyph for U+" << std::hex << cp;
     }
   }
 }
