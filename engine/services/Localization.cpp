@@ -152,7 +152,7 @@ const LanguageEntry& current() {
   return s.language ? *s.language : Languages::all().front();
 }
 
-const std::string& text(const std::string& english) {
+std::string text(const std::string& english) {
   State& s = st();
   if (!s.language || s.language->number == Languages::kEnglish) return english;
   if (auto it = s.texts.find(english); it != s.texts.end()) return it->second;

@@ -51,7 +51,7 @@ const LanguageEntry& setLanguage(int number);
 const LanguageEntry& current();
 // The text of an English id in the current language; the id itself in English, and when the language has no
 // text for it (logged once per language and id).
-const std::string& text(const std::string& english);
+std::string text(const std::string& english);
 // Raised on the main thread after every change of language.
 Event<>& changed();
 // Counts the changes of language, so a label that was asleep knows whether its text is still right.

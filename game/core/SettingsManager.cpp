@@ -132,6 +132,7 @@ void show(Ref<GameObject>& o, bool on) {
 }  // namespace
 
 void SettingsManager::Start() {
+  linkSettings();  // read now, so the opener knows the support address before any button is pressed
   PlayerPrefsHandler& p = PlayerPrefsHandler::Instance();
   show(tiktokRewardText, !p.HasClickedTiktok());
   show(twitterRewardText, !p.HasClickedTwitter());
