@@ -180,22 +180,54 @@ void SettingsManager::openPage(const std::string& name) {
 
 void SettingsManager::social(SocialFlag flag, Ref<GameObject>& hint, const std::string& page) {
   PlayerPrefsHandler& p = PlayerPrefsHandler::Instance();
-  if (!(p.*flag.has)()) {
-    (p.*flag.set)(true);
+  if (!flag.has(p)) {
+    flag.set(p);
     GiveReward();
     show(hint, false);
   }
   if (!page.empty()) openPage(page);
 }
 
-void SettingsManager::DiscordButtonClicked() { social({&PlayerPrefsHandler::HasClickedDiscord, &PlayerPrefsHandler::SetDiscordClicked}, discordRewardText, "discord"); }
-void SettingsManager::InstagramButtonClicked() { social({&PlayerPrefsHandler::HasClickedInstagram, &PlayerPrefsHandler::SetInstagramClicked}, instagramRewardText, "instagram"); }
-void SettingsManager::YouTubeButtonClicked() { social({&PlayerPrefsHandler::HasClickedYouTube, &PlayerPrefsHandler::SetYouTubeClicked}, youtubeRewardText, "youtube"); }
-void SettingsManager::TwitterButtonClicked() { social({&PlayerPrefsHandler::HasClickedTwitter, &PlayerPrefsHandler::SetTwitterClicked}, twitterRewardText, "twitter"); }
-void SettingsManager::PinterestButtonClicked() { social({&PlayerPrefsHandler::HasClickedPinterest, &PlayerPrefsHandler::SetPinterestClicked}, pinterestRewardText, "pinterest"); }
-void SettingsManager::TumblrButtonClicked() { social({&PlayerPrefsHandler::HasClickedTumblr, &PlayerPrefsHandler::SetTumblrClicked}, tumblrRewardText, "tumblr"); }
-void SettingsManager::TiktokButtonClicked() { social({&PlayerPrefsHandler::HasClickedTiktok, &PlayerPrefsHandler::SetTiktokClicked}, tiktokRewardText, "tiktok"); }
-void SettingsManager::FacebookButtonClicked() { social({&PlayerPrefsHandler::HasClickedFacebook, &PlayerPrefsHandler::SetFacebookClicked}, facebookRewardText, ""); }
+void SettingsManager::DiscordButtonClicked() {
+  social({[](PlayerPrefsHandler& p) { return p.HasClickedDiscord(); },
+          [](PlayerPrefsHandler& p) { p.SetDiscordClicked(true); }},
+         discordRewardText, "discord");
+}
+void SettingsManager::InstagramButtonClicked() {
+  social({[](PlayerPrefsHandler& p) { return p.HasClickedInstagram(); },
+          [](PlayerPrefsHandler& p) { p.SetInstagramClicked(true); }},
+         instagramRewardText, "instagram");
+}
+void SettingsManager::YouTubeButtonClicked() {
+  social({[](PlayerPrefsHandler& p) { return p.HasClickedYouTube(); },
+          [](PlayerPrefsHandler& p) { p.SetYouTubeClicked(true); }},
+         youtubeRewardText, "youtube");
+}
+void SettingsManager::TwitterButtonClicked() {
+  social({[](PlayerPrefsHandler& p) { return p.HasClickedTwitter(); },
+          [](PlayerPrefsHandler& p) { p.SetTwitterClicked(true); }},
+         twitterRewardText, "twitter");
+}
+void SettingsManager::PinterestButtonClicked() {
+  social({[](PlayerPrefsHandler& p) { return p.HasClickedPinterest(); },
+          [](PlayerPrefsHandler& p) { p.SetPinterestClicked(true); }},
+         pinterestRewardText, "pinterest");
+}
+void SettingsManager::TumblrButtonClicked() {
+  social({[](PlayerPrefsHandler& p) { return p.HasClickedTumblr(); },
+          [](PlayerPrefsHandler& p) { p.SetTumblrClicked(true); }},
+         tumblrRewardText, "tumblr");
+}
+void SettingsManager::TiktokButtonClicked() {
+  social({[](PlayerPrefsHandler& p) { return p.HasClickedTiktok(); },
+          [](PlayerPrefsHandler& p) { p.SetTiktokClicked(true); }},
+         tiktokRewardText, "tiktok");
+}
+void SettingsManager::FacebookButtonClicked() {
+  social({[](PlayerPrefsHandler& p) { return p.HasClickedFacebook(); },
+          [](PlayerPrefsHandler& p) { p.SetFacebookClicked(true); }},
+         facebookRewardText, "");
+}
 
 void SettingsManager::GiveReward() {
   PlayerPrefsHandler& p = PlayerPrefsHandler::Instance();

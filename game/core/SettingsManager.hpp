@@ -85,8 +85,8 @@ class SettingsManager : public Component {
   // Pays the first use of a social link (its flag saved, the reward, its hint hidden), then opens its page
   // (none for an empty name).
   struct SocialFlag {
-    bool (PlayerPrefsHandler::*has)();
-    bool (PlayerPrefsHandler::*set)(bool);
+    bool (*has)(PlayerPrefsHandler&);
+    void (*set)(PlayerPrefsHandler&);
   };
   void social(SocialFlag flag, Ref<GameObject>& hint, const std::string& page);
 };

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -179,19 +181,27 @@ TEST_F(SettingsPanel, MovingTheMusicSliderSavesDecibelsAndReopeningShowsItAgain)
 TEST_F(SettingsPanel, SocialLinksPayTwentyCoinsOnTheirFirstUseOnly) {
   struct Case {
     const char* name;
-    void (SettingsManager::*tap)();
-    Ref<GameObject> SettingsManager::*hint;
+    std::function<void(SettingsManager&)> tap;
+    std::function<Ref<GameObject>&(SettingsManager&)> hint;
     const char* page;  // "" for none
   };
   const Case cases[] = {
-      {"discord", &SettingsManager::DiscordButtonClicked, &SettingsManager::discordRewardText, "discord"},
-      {"instagram", &SettingsManager::InstagramButtonClicked, &SettingsManager::instagramRewardText, "instagram"},
-      {"youtube", &SettingsManager::YouTubeButtonClicked, &SettingsManager::youtubeRewardText, "youtube"},
-      {"twitter", &SettingsManager::TwitterButtonClicked, &SettingsManager::twitterRewardText, "twitter"},
-      {"pinterest", &SettingsManager::PinterestButtonClicked, &SettingsManager::pinterestRewardText, "pinterest"},
-      {"tumblr", &SettingsManager::TumblrButtonClicked, &SettingsManager::tumblrRewardText, "tumblr"},
-      {"tiktok", &SettingsManager::TiktokButtonClicked, &SettingsManager::tiktokRewardText, "tiktok"},
-      {"facebook", &SettingsManager::FacebookButtonClicked, &SettingsManager::facebookRewardText, ""},
+      {"discord", [](SettingsManager& m) { m.DiscordButtonClicked(); },
+       [](SettingsManager& m) -> Ref<GameObject>& { return m.discordRewardText; }, "discord"},
+      {"instagram", [](SettingsManager& m) { m.InstagramButtonClicked(); },
+       [](SettingsManager& m) -> Ref<GameObject>& { return m.instagramRewardText; }, "instagram"},
+      {"youtube", [](SettingsManager& m) { m.YouTubeButtonClicked(); },
+       [](SettingsManager& m) -> Ref<GameObject>& { return m.youtubeRewardText; }, "youtube"},
+      {"twitter", [](SettingsManager& m) { m.TwitterButtonClicked(); },
+       [](SettingsManager& m) -> Ref<GameObject>& { return m.twitterRewardText; }, "twitter"},
+      {"pinterest", [](SettingsManager& m) { m.PinterestButtonClicked(); },
+       [](SettingsManager& m) -> Ref<GameObject>& { return m.pinterestRewardText; }, "pinterest"},
+      {"tumblr", [](SettingsManager& m) { m.TumblrButtonClicked(); },
+       [](SettingsManager& m) -> Ref<GameObject>& { return m.tumblrRewardText; }, "tumblr"},
+      {"tiktok", [](SettingsManager& m) { m.TiktokButtonClicked(); },
+       [](SettingsManager& m) -> Ref<GameObject>& { return m.tiktokRewardText; }, "tiktok"},
+      {"facebook", [](SettingsManager& m) { m.FacebookButtonClicked(); },
+       [](SettingsManager& m) -> Ref<GameObject>& { return m.facebookRewardText; }, ""},
   };
   store().SetCoins(100);
   store().SetCoinsTotal(7);
@@ -199,25 +209,25 @@ TEST_F(SettingsPanel, SocialLinksPayTwentyCoinsOnTheirFirstUseOnly) {
   p->SetActive(false);
   auto* manager = p->AddComponent<SettingsManager>();
   manager->shopManager = Ref<ShopManager>(shop);
-  for (const Case& c : cases) manager->*c.hint = Ref<GameObject>(mark((std::string(c.name) + "Hint").c_str(), false));
+  for (const Case& c : cases) c.hint(*manager) = Ref<GameObject>(mark((std::string(c.name) + "Hint").c_str(), false));
   p->SetActive(true);
   step();
-  for (const Case& c : cases) EXPECT_TRUE((manager->*c.hint)->activeSelf()) << c.name << ": hint shown before use";
+  for (const Case& c : cases) EXPECT_TRUE((c.hint(*manager))->activeSelf()) << c.name << ": hint shown before use";
 
   int coins = 100;
   for (const Case& c : cases) {
     UrlOpener::reset();
     setLinkSettings(linkSettings());
     const int voices = mixer->voiceCount();
-    (manager->*c.tap)();
+    c.tap(*manager);
     coins += 20;
     EXPECT_EQ(store().GetCoins(), coins) << c.name;
     EXPECT_EQ(coinsLabel->text, std::to_string(coins)) << c.name << ": the header shows it";
     EXPECT_EQ(mixer->voiceCount(), voices + 1) << c.name << ": with the coin sound";
-    EXPECT_FALSE((manager->*c.hint)->activeSelf()) << c.name;
+    EXPECT_FALSE((c.hint(*manager))->activeSelf()) << c.name;
     EXPECT_EQ(UrlOpener::last(), *c.page ? "https://example.com/" + std::string(c.page) : "") << c.name;
     UrlOpener::reset();
-    (manager->*c.tap)();
+    c.tap(*manager);
     EXPECT_EQ(store().GetCoins(), coins) << c.name << ": the second tap pays nothing";
     EXPECT_EQ(UrlOpener::last(), *c.page ? "https://example.com/" + std::string(c.page) : "") << c.name;
   }
@@ -294,25 +304,25 @@ class LanguagePanel : public SettingsPanel {
 
 TEST_F(LanguagePanel, EachChoiceSavesItsNumberMovesTheOneCheckMarkAndSwitchesTheLayer) {
   const struct {
-    void (PanelLanguageManager::*choose)();
+    std::function<void(PanelLanguageManager&)> choose;
     int number;
     const char* code;
   } cases[] = {
-      {&PanelLanguageManager::UpdateLanguageToFrench, 14, "fr"},
-      {&PanelLanguageManager::UpdateLanguageToGerman, 15, "de"},
-      {&PanelLanguageManager::UpdateLanguageToJapanese, 22, "ja"},
-      {&PanelLanguageManager::UpdateLanguageToKorean, 23, "ko"},
-      {&PanelLanguageManager::UpdateLanguageToPortuguese, 28, "pt"},
-      {&PanelLanguageManager::UpdateLanguageToRussian, 30, "ru"},
-      {&PanelLanguageManager::UpdateLanguageToSpanish, 34, "es"},
-      {&PanelLanguageManager::UpdateLanguageToTurkish, 37, "tr"},
-      {&PanelLanguageManager::UpdateLanguageToEnglish, 10, "en"},
+      {[](PanelLanguageManager& m) { m.UpdateLanguageToFrench(); }, 14, "fr"},
+      {[](PanelLanguageManager& m) { m.UpdateLanguageToGerman(); }, 15, "de"},
+      {[](PanelLanguageManager& m) { m.UpdateLanguageToJapanese(); }, 22, "ja"},
+      {[](PanelLanguageManager& m) { m.UpdateLanguageToKorean(); }, 23, "ko"},
+      {[](PanelLanguageManager& m) { m.UpdateLanguageToPortuguese(); }, 28, "pt"},
+      {[](PanelLanguageManager& m) { m.UpdateLanguageToRussian(); }, 30, "ru"},
+      {[](PanelLanguageManager& m) { m.UpdateLanguageToSpanish(); }, 34, "es"},
+      {[](PanelLanguageManager& m) { m.UpdateLanguageToTurkish(); }, 37, "tr"},
+      {[](PanelLanguageManager& m) { m.UpdateLanguageToEnglish(); }, 10, "en"},
   };
   store().SetLanguage(10);
   build();
   EXPECT_EQ(shownChecks(), std::vector<int>{10});
   for (const auto& c : cases) {
-    (panel->*c.choose)();
+    c.choose(*panel);
     EXPECT_EQ(store().GetLanguage(), c.number);
     EXPECT_EQ(shownChecks(), std::vector<int>{c.number});
     EXPECT_STREQ(Localization::current().code, c.code);
@@ -388,7 +398,8 @@ TEST_F(SettingsPanel, EachSwitchSettlesOnItsSavedStateWithOneClick) {
     EXPECT_NEAR(sw->onX, 200 - 1.13f * 80, 1e-3);
     // A press flips it and saves the new state.
     sw->onPointerDown({});
-    const int now = c.setting == ToggleSetting::Notification ? store().GetNotifications() : store().GetShowEffectsValue();
+    const int now =
+        c.setting == ToggleSetting::Notification ? store().GetNotifications() : store().GetShowEffectsValue();
     EXPECT_EQ(now, c.saved == 1 ? 0 : 1);
     EXPECT_EQ(raised, 2);
     Destroy(o);
