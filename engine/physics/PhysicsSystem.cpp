@@ -277,8 +277,18 @@ void PhysicsSystem::ignoreCollision(Collider2D& a, Collider2D& b, bool ignore) {
   if (a.id_ == 0) a.id_ = nextId_++;
   if (b.id_ == 0) b.id_ = nextId_++;
   const uint64_t k = pairKey(a.id_, b.id_);
-  if (ignore) ignoredPairs_.insert(k);
-  else ignoredPairs_.erase(k);
+  if (ignore && !ignoredPairs_.count(k)) {
+    if (spareIgnored_.empty()) {
+      ignoredPairs_.insert(k);
+    } else {
+      auto node = std::move(spareIgnored_.back());
+      spareIgnored_.pop_back();
+      node.value() = k;
+      ignoredPairs_.insert(std::move(node));
+    }
+  } else if (!ignore) {
+    if (auto it = ignoredPairs_.find(k); it != ignoredPairs_.end()) spareIgnored_.push_back(ignoredPairs_.extract(it));
+  }
   for (b2Fixture* f : a.fixtures_) f->Refilter();
   for (b2Fixture* f : b.fixtures_) f->Refilter();
   if (a.registered_) markMoved(a);

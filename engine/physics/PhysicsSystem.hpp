@@ -212,6 +212,8 @@ class PhysicsSystem : public System {
   // Nodes of ended pairs: a bullet crossing a coin begins and ends a pair without going to the heap.
   std::vector<PairMap::node_type> spareNodes_;
   std::unordered_set<uint64_t> ignoredPairs_;
+  // Nodes of pairs let meet again: a one-way plank switches the hero off and on at every pass.
+  std::vector<std::unordered_set<uint64_t>::node_type> spareIgnored_;
   std::array<uint32_t, 32> ignoreMatrix_{};
   std::vector<Event> events_;
   std::vector<ContactData> contactData_;

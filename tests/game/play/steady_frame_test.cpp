@@ -8,6 +8,7 @@
 
 #include "engine/content/SceneFile.hpp"
 #include "engine/physics/Collider2D.hpp"
+#include "engine/physics/Physics2D.hpp"
 #include "engine/physics/PhysicsSystem.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
 #include "engine/render/Graphics.hpp"
@@ -202,6 +203,33 @@ TEST(SteadyTriggers, CoinsCrossedAgainAndAgainAllocateNothing) {
     for (MeetingCount* c : coins) EXPECT_EQ(c->enters, c->exits);
     EXPECT_EQ(w.system<PhysicsSystem>().triggerPairCount(), 0u);
   }
+}
+
+// A one-way plank lets the hero through and then holds it again at every pass: after the first, none of that
+// goes to the heap, and the plank still ends up holding.
+TEST(SteadyTriggers, APlankLettingTheHeroThroughAgainAndAgainAllocatesNothing) {
+  World w;
+  GameObject* plank = w.createObject("Plank");
+  auto* plankBox = plank->AddComponent<BoxCollider2D>();
+  GameObject* hero = w.createObject("Hero");
+  hero->transform().setPosition(Vec2{0, 3});
+  hero->AddComponent<Rigidbody2D>();
+  auto* heroBox = hero->AddComponent<BoxCollider2D>();
+  w.frame(w.time().fixedDeltaTime);
+  Physics2D::IgnoreCollision(*plankBox, *heroBox, true);
+  Physics2D::IgnoreCollision(*plankBox, *heroBox, false);
+  gAllocations = 0;
+  gCounting = true;
+  for (int pass = 0; pass < 10; ++pass) {
+    Physics2D::IgnoreCollision(*plankBox, *heroBox, true);
+    Physics2D::IgnoreCollision(*plankBox, *heroBox, true);  // a second trigger of the plank's meeting the hero
+    Physics2D::IgnoreCollision(*plankBox, *heroBox, false);
+  }
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_FALSE(Physics2D::GetIgnoreCollision(*plankBox, *heroBox));
+  Physics2D::IgnoreCollision(*plankBox, *heroBox, true);
+  EXPECT_TRUE(Physics2D::GetIgnoreCollision(*plankBox, *heroBox));
 }
 
 }  // namespace
