@@ -6,20 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/services/Preferences.hpp"
+#include "tests/GameRun.hpp"
 #include "tests/TestFolders.hpp"
 
 namespace leap {
 namespace {
-
-nlohmann::json runBinary(const std::filesystem::path& data, const std::filesystem::path& report,
-                         const std::string& args) {
-  const std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LEAPLING_QUIET=1 '") +
-                          LEAPLING_BINARY + "' --headless --seed 3 --data-dir '" + data.string() + "' --report '" +
-                          report.string() + "' " + args;
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::ifstream in(report);
-  return nlohmann::json::parse(in, nullptr, false);
-}
 
 // The real binary: the heroes panel unlocks, selects and upgrades Ninja Frog by mouse, and the next level plays him.
 TEST(HeroesPanelRun, UnlockSelectUpgradeThenPlayTheHero) {
