@@ -792,9 +792,22 @@ def make_level_1_10():
 
 BACKDROPS = ["blue", "green", "pink", "yellow"]  # the backdrop tile by group of five map levels
 CLOCKS = {  # seconds on the level clock: about twice a good run early on, about 1.4 times at the finale
-    "Level_1_4": 28, "Level_1_5": 42, "Level_1_6": 26, "Level_1_7": 20, "Level_1_8": 38, "Level_1_9": 37,
-    "Level_1_10": 34, "Level_1_11": 31, "Level_1_12": 22, "Level_1_13": 18, "Level_1_14": 19, "Level_1_15": 17,
-    "Level_1_16": 23, "Level_1_17": 22, "Level_1_18": 21, "Level_1_19": 26,
+    "Level_1_4": 28,
+    "Level_1_5": 42,
+    "Level_1_6": 26,
+    "Level_1_7": 20,
+    "Level_1_8": 38,
+    "Level_1_9": 37,
+    "Level_1_10": 34,
+    "Level_1_11": 31,
+    "Level_1_12": 22,
+    "Level_1_13": 18,
+    "Level_1_14": 19,
+    "Level_1_15": 17,
+    "Level_1_16": 23,
+    "Level_1_17": 22,
+    "Level_1_18": 21,
+    "Level_1_19": 26,
 }
 
 
