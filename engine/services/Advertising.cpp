@@ -1,7 +1,6 @@
 #include "engine/services/Advertising.hpp"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/Graphics.hpp"
+#include "engine/render/OverlayText.hpp"
 #include "engine/render/RenderSystem.hpp"
 
 namespace leap {
@@ -79,24 +79,7 @@ class AdOverlay : public System {
     if (p.onDone) p.onDone(completed, advertiser_);
   }
 
-  void text(Graphics& g, const std::string& s, float cx, float cy, int size) {
-    if (!TTF_WasInit() && TTF_Init() != 0) return;
-    if (!font_ || fontSize_ != size) {
-      if (font_) TTF_CloseFont(font_);
-      std::string path = Paths::content("fonts/DejaVuSans.ttf").value_or("");
-      font_ = TTF_OpenFont(path.c_str(), size);
-      if (!font_) font_ = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", size);
-      fontSize_ = size;
-      if (!font_) return;
-    }
-    SDL_Surface* surf = TTF_RenderUTF8_Blended(font_, s.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surf) return;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(g.renderer(), surf);
-    SDL_FRect dst{cx - surf->w / 2.0f, cy - surf->h / 2.0f, static_cast<float>(surf->w), static_cast<float>(surf->h)};
-    SDL_RenderCopyF(g.renderer(), tex, nullptr, &dst);
-    SDL_DestroyTexture(tex);
-    SDL_FreeSurface(surf);
-  }
+  void text(Graphics& g, const std::string& s, float cx, float cy, int size) { text_.draw(g, s, cx, cy, size); }
 
   void draw(Graphics& g) {
     if (!active_) return;
@@ -120,15 +103,13 @@ class AdOverlay : public System {
   std::string advertiser_;
   ~AdOverlay() override {
     if (active_) Input::setModalCapture(false);
-    if (font_) TTF_CloseFont(font_);
   }
 
  private:
   std::optional<Pending> active_;
   bool hooked_ = false;
   Rect skipRect_{}, closeRect_{};
-  TTF_Font* font_ = nullptr;
-  int fontSize_ = 0;
+  OverlayText text_;
 };
 
 class LocalAdvertising : public AdvertisingPlatform {

@@ -1,7 +1,6 @@
 #include "engine/services/Purchases.hpp"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include "engine/core/World.hpp"
 #include "engine/input/Input.hpp"
 #include "engine/render/Graphics.hpp"
+#include "engine/render/OverlayText.hpp"
 #include "engine/render/RenderSystem.hpp"
 #include "engine/services/Preferences.hpp"
 #include "engine/services/PurchaseCatalogue.hpp"
@@ -142,7 +142,6 @@ class PurchaseSheet : public System {
   }
   ~PurchaseSheet() override {
     if (answer_) Input::setModalCapture(false);
-    if (font_) TTF_CloseFont(font_);
   }
 
  private:
@@ -157,23 +156,7 @@ class PurchaseSheet : public System {
     Input::consumePointerEvents();
     if (answer) answer(paid);
   }
-  void label(Graphics& g, const std::string& s, float cx, float cy, int size) {
-    if (!TTF_WasInit() && TTF_Init() != 0) return;
-    if (!font_ || fontSize_ != size) {
-      if (font_) TTF_CloseFont(font_);
-      std::string path = Paths::content("fonts/DejaVuSans.ttf").value_or("");
-      font_ = TTF_OpenFont(path.c_str(), size);
-      fontSize_ = size;
-      if (!font_) return;
-    }
-    SDL_Surface* surf = TTF_RenderUTF8_Blended(font_, s.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surf) return;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(g.renderer(), surf);
-    SDL_FRect dst{cx - surf->w / 2.0f, cy - surf->h / 2.0f, static_cast<float>(surf->w), static_cast<float>(surf->h)};
-    SDL_RenderCopyF(g.renderer(), tex, nullptr, &dst);
-    SDL_DestroyTexture(tex);
-    SDL_FreeSurface(surf);
-  }
+  void label(Graphics& g, const std::string& s, float cx, float cy, int size) { overlayText_.draw(g, s, cx, cy, size); }
   void draw(Graphics& g) {
     if (!answer_) return;
     const float w = static_cast<float>(g.width()), h = static_cast<float>(g.height());
@@ -192,8 +175,7 @@ class PurchaseSheet : public System {
   std::string text_;
   bool hooked_ = false;
   Rect buyRect_{}, cancelRect_{};
-  TTF_Font* font_ = nullptr;
-  int fontSize_ = 0;
+  OverlayText overlayText_;
 };
 
 class LocalPurchases : public PurchasePlatform {

@@ -21,6 +21,7 @@
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/online/AuthenticationHandler.hpp"
 #include "game/online/CloudDatabaseHandler.hpp"
+#include "tests/game/online/AccountDevices.hpp"
 
 namespace leap {
 namespace {
@@ -28,66 +29,21 @@ namespace {
 namespace fs = std::filesystem;
 
 // One device's run of the game over a data folder, on an account database that several devices may share.
-class AccountGameTest : public ::testing::Test {
+class AccountGameTest : public AccountDevicesTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "leapling-account-game-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    oldDataDir_ = Paths::dataDir();
-    MainThread::drain();
+    AccountDevicesTest::SetUp();
     startRun("deviceA");
   }
-  void TearDown() override {
-    endRun();
-    Paths::setDataDir(oldDataDir_);
-    MainThread::drain();
-    fs::remove_all(root_);
-  }
-
   void startRun(const std::string& device, bool enabled = true, bool withService = true) {
-    fs::create_directories(root_ / device);
-    Paths::setDataDir((root_ / device).string());
-    PlayerPrefsHandler::setBackend(nullptr);
-    if (withService) {
-      AccountService::Config c;
-      c.databasePath = (root_ / "account.db").string();
-      c.dataDir = (root_ / device).string();
-      c.enabled = enabled;
-      c.options = {"key", "app", "project"};
-      service_ = std::make_shared<AccountService>(c);
-    }
-    AccountService::setCurrent(service_);
-    world_ = std::make_unique<World>();
-  }
-  void endRun() {
-    world_.reset();
-    AccountService::setCurrent(nullptr);
-    if (service_) service_->flush();
-    service_.reset();
-    PlayerPrefsHandler::setBackend(nullptr);
-    AccountSeam::setSignedInProbe(nullptr);
-    MainThread::drain();
+    openDevice(device, enabled, withService);
   }
   void restart(const std::string& device = "deviceA") {
     endRun();
     startRun(device);
   }
-  // The first scene as the game starts it: the store first (the start-up hook opens it), then both services.
-  void bringUp() {
-    PlayerPrefsHandler::Instance();
-    world_->createObject("AuthenticationHandler")->AddComponent<AuthenticationHandler>();
-    world_->createObject("CloudDatabaseHandler")->AddComponent<CloudDatabaseHandler>();
-  }
-  // Frames until the worker's and the main thread's work is done.
-  void settle(int frames = 6) {
-    for (int i = 0; i < frames; ++i) {
-      if (service_) service_->flush();
-      world_->frame(1.0f / 60);
-    }
-    if (service_) service_->flush();
-    MainThread::drain();
-  }
+  void bringUp() { bringUpServices(); }
+  void settle(int frames = 6) { settleFrames(frames); }
   AuthenticationHandler& auth() { return AuthenticationHandler::Instance(); }
   PlayerPrefsHandler& store() { return PlayerPrefsHandler::Instance(); }
   std::string uid() {
@@ -96,25 +52,8 @@ class AccountGameTest : public ::testing::Test {
   }
   DocumentResult record(const std::string& id) { return service_->database().getNow("users", id); }
   // Every document in the shared file, looked at from outside the service.
-  int documentsInFile() {
-    service_->flush();
-    sqlite3* db = nullptr;
-    int n = -1;
-    if (sqlite3_open_v2((root_ / "account.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM documents", -1, &st, nullptr) == SQLITE_OK &&
-          sqlite3_step(st) == SQLITE_ROW)
-        n = sqlite3_column_int(st, 0);
-      sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return n;
-  }
+  int documentsInFile() { return countInAccountFile("SELECT COUNT(*) FROM documents"); }
 
-  fs::path root_;
-  std::string oldDataDir_;
-  std::shared_ptr<AccountService> service_;
-  std::unique_ptr<World> world_;
 };
 
 TEST_F(AccountGameTest, AFirstStartSignsInAnonymouslyAndTheStartUpRecordIsWrittenOncePerRun) {

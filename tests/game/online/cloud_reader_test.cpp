@@ -22,6 +22,7 @@
 #include "game/core/PlayerPrefsHandler.hpp"
 #include "game/online/AuthenticationHandler.hpp"
 #include "game/online/CloudDatabaseHandler.hpp"
+#include "tests/game/online/AccountDevices.hpp"
 
 namespace leap {
 namespace {
@@ -31,62 +32,18 @@ using P = PlayerPrefsHandler;
 using Doc = AccountDocument;
 
 // Devices over their own data folders on one account file; a device without the service is a bare store.
-class CloudReaderTest : public ::testing::Test {
+class CloudReaderTest : public AccountDevicesTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "leapling-cloud-reader-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    oldDataDir_ = Paths::dataDir();
-    MainThread::drain();
-  }
-  void TearDown() override {
-    endRun();
-    Paths::setDataDir(oldDataDir_);
-    MainThread::drain();
-    fs::remove_all(root_);
-  }
-  void startRun(const std::string& device, bool withService = true) {
-    fs::create_directories(root_ / device);
-    Paths::setDataDir((root_ / device).string());
-    PlayerPrefsHandler::setBackend(nullptr);
-    if (withService) {
-      AccountService::Config c;
-      c.databasePath = (root_ / "account.db").string();
-      c.dataDir = (root_ / device).string();
-      c.options = {"key", "app", "project"};
-      service_ = std::make_shared<AccountService>(c);
-    }
-    AccountService::setCurrent(service_);
-    world_ = std::make_unique<World>();
-  }
-  void endRun() {
-    world_.reset();
-    AccountService::setCurrent(nullptr);
-    if (service_) service_->flush();
-    service_.reset();
-    PlayerPrefsHandler::setBackend(nullptr);
-    AccountSeam::setSignedInProbe(nullptr);
-    MainThread::drain();
-  }
+  void startRun(const std::string& device, bool withService = true) { openDevice(device, true, withService); }
   void restart(const std::string& device, bool withService = true) {
     endRun();
     startRun(device, withService);
   }
   void bringUp() {
-    PlayerPrefsHandler::Instance();
-    world_->createObject("AuthenticationHandler")->AddComponent<AuthenticationHandler>();
-    world_->createObject("CloudDatabaseHandler")->AddComponent<CloudDatabaseHandler>();
+    bringUpServices();
     settle();
   }
-  void settle(int frames = 6) {
-    for (int i = 0; i < frames; ++i) {
-      if (service_) service_->flush();
-      world_->frame(1.0f / 60);
-    }
-    if (service_) service_->flush();
-    MainThread::drain();
-  }
+  void settle(int frames = 6) { settleFrames(frames); }
   P& store() { return P::Instance(); }
   AuthenticationHandler& auth() { return AuthenticationHandler::Instance(); }
   CloudDatabaseHandler& cloud() { return CloudDatabaseHandler::Instance(); }
@@ -141,11 +98,6 @@ class CloudReaderTest : public ::testing::Test {
     EXPECT_EQ(sqlite3_changes(db), 1);
     sqlite3_close(db);
   }
-
-  fs::path root_;
-  std::string oldDataDir_;
-  std::shared_ptr<AccountService> service_;
-  std::unique_ptr<World> world_;
 };
 
 // What one field of a record does to a fresh store: the saved key afterwards ("" = never written).

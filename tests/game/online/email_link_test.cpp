@@ -22,6 +22,7 @@
 #include "game/online/CloudDatabaseHandler.hpp"
 #include "game/online/EMailAuthenticationHandler.hpp"
 #include "game/online/EMailLoginHandler.hpp"
+#include "tests/game/online/AccountDevices.hpp"
 #include "engine/content/SceneFile.hpp"
 #include "engine/ui/Widgets.hpp"
 
@@ -113,63 +114,24 @@ TEST(EMailLinkClassification, FailureTextsAreClassifiedInOrderAndOnlyTheFlowsOwn
 }
 
 // One device's run of the game over a data folder, on an account database that several devices may share.
-class EMailLinkTest : public ::testing::Test {
+class EMailLinkTest : public AccountDevicesTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "leapling-email-link-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    oldDataDir_ = Paths::dataDir();
-    MainThread::drain();
+    AccountDevicesTest::SetUp();
     startRun("deviceA");
   }
-  void TearDown() override {
-    endRun();
-    Paths::setDataDir(oldDataDir_);
-    MainThread::drain();
-    fs::remove_all(root_);
-  }
   void startRun(const std::string& device) {
-    fs::create_directories(root_ / device);
-    Paths::setDataDir((root_ / device).string());
-    PlayerPrefsHandler::setBackend(nullptr);
-    AccountService::Config c;
-    c.databasePath = (root_ / "account.db").string();
-    c.dataDir = (root_ / device).string();
-    c.options = {"key", "app", "project"};
-    service_ = std::make_shared<AccountService>(c);
-    AccountService::setCurrent(service_);
-    world_ = std::make_unique<World>();
-    PlayerPrefsHandler::Instance();
-    world_->createObject("AuthenticationHandler")->AddComponent<AuthenticationHandler>();
-    world_->createObject("CloudDatabaseHandler")->AddComponent<CloudDatabaseHandler>();
+    openDevice(device);
+    bringUpServices();
     settle();
     ASSERT_NE(email(), nullptr);
     ASSERT_NE(auth().User(), nullptr);
-  }
-  void endRun() {
-    world_.reset();
-    AccountService::setCurrent(nullptr);
-    if (service_) service_->flush();
-    service_.reset();
-    PlayerPrefsHandler::setBackend(nullptr);
-    AccountSeam::setSignedInProbe(nullptr);
-    MainThread::drain();
   }
   void switchTo(const std::string& device) {
     endRun();
     startRun(device);
   }
-  void settle(int frames = 8) {
-    for (int i = 0; i < frames; ++i) {
-      service_->flush();
-      world_->frame(1.0f / 60);
-    }
-    service_->flush();
-    MainThread::drain();
-    service_->flush();
-    MainThread::drain();
-  }
+  void settle(int frames = 8) { settleFrames(frames, 2); }
   AuthenticationHandler& auth() { return AuthenticationHandler::Instance(); }
   EMailAuthenticationHandler* email() { return auth().GetEMailAuth(); }
   PlayerPrefsHandler& store() { return PlayerPrefsHandler::Instance(); }
@@ -179,19 +141,7 @@ class EMailLinkTest : public ::testing::Test {
   }
   DocumentResult record(const std::string& id) { return service_->database().getNow("users", id); }
   // One number from the shared file, looked at from outside the service.
-  int count(const std::string& sql) {
-    service_->flush();
-    sqlite3* db = nullptr;
-    int n = -1;
-    if (sqlite3_open_v2((root_ / "account.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-      sqlite3_stmt* st = nullptr;
-      if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        n = sqlite3_column_int(st, 0);
-      sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return n;
-  }
+  int count(const std::string& sql) { return countInAccountFile(sql); }
   // Device A: links the address and plays a little; its record is written. Returns A's user id.
   std::string linkDeviceA(const std::string& address = "Player@Example.org") {
     store().SetCoins(321);
@@ -203,11 +153,6 @@ class EMailLinkTest : public ::testing::Test {
     EXPECT_TRUE(auth().IsSavedByEMail());
     return uid();
   }
-
-  fs::path root_;
-  std::string oldDataDir_;
-  std::shared_ptr<AccountService> service_;
-  std::unique_ptr<World> world_;
 };
 
 TEST_F(EMailLinkTest, TheServicesRefusalsReachThePlayerAsTheirOutcomeAndTheLinkSignOutTextSignsOut) {
