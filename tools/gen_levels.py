@@ -523,13 +523,18 @@ def make_level_1_7():
     lv.write("Level_1_7", 0, 6)
 
 
-L18_W, L18_H, L18_SURFACE = 84, 24, 20
-L18_SPIKES = (10, 11)              # columns of the spike strips, jumped over
-L18_FIRE = 17                      # column of the fire vent, walked onto
-L18_BALL = (22, 9.4)               # column and height of the chain's anchor; the ball clears a walking hero
-L18_SAW = (31, 4.9, 9.2)           # column the saw runs up and down, its lowest and highest centre
-L18_CLIFF = (42, 8)                # first column and height of the cliff the trampoline throws the hero onto
-L18_WALL = (56, 57)                # stone wall on the cliff, up to the top of the map: the portals cross it
+L18_W, L18_H, L18_SURFACE = 118, 18, 14
+L18_SPIKE = 10                     # a lone spike strip on open ground, then a pair to jump
+L18_SPIKE_PAIR = (22, 23)
+L18_BALL = (32, 8.4)               # column and height of the chain's anchor: low enough to catch a walking hero
+L18_SAW = (41, 4.9, 9.2)           # column the saw runs up and down, its lowest and highest centre
+L18_PIT = (48, 4)                  # (first column, width) of the pit between the lone hazards and the mix
+L18_MIX_SPIKES = (61, 62)          # spikes under a high ball: a jump over them is timed to its swing
+L18_MIX_BALL = (61.5, 10.9)
+L18_SPIKE_BED = (69, 74)           # first, last column of the spike bed a saw runs along over
+L18_BED_SAW = 7.4                  # height of that saw's centre over the map's bottom
+L18_CLIFF = (83, 7)                # first column and height of the cliff the trampoline throws the hero onto
+L18_CLIFF_SPIKES = (99, 100)
 
 
 def bprop(name, value):
@@ -540,40 +545,56 @@ def oprop(name, target):
     return {"name": name, "type": "object", "value": target}
 
 
+def saw_across(lv, name, first, last, height):
+    """A saw running to and fro along a row, its centre `height` over the map's bottom, from column `first` to
+    `last` (cell centres)."""
+    y = (lv.h - height) * TILE
+    x0, x1 = first * TILE + TILE // 2, last * TILE + TILE // 2
+    lv.obj(name, "Saw", x0, y, polyline=[{"x": 0, "y": 0}, {"x": x1 - x0, "y": 0}],
+           props=[sprop("routeField", "points")])
+
+
 def make_level_1_8():
+    """Spikes, a swinging spiked ball and a saw, each met alone on flat ground, then a pit and all three together:
+    spikes under a ball, a saw over a spike bed; a trampoline up a cliff, a boost arrow and spikes to the end."""
     lv = Layout(L18_W, L18_H, L18_SURFACE)
+    s = L18_SURFACE
     cliff, rise = L18_CLIFF
-    top = L18_SURFACE - rise
-    lv.ground(0, cliff - 1)
+    top = s - rise
+    pit, width = L18_PIT
+    lv.ground(0, pit - 1)
+    lv.ground(pit + width, cliff - 1)
     lv.ground(cliff, L18_W - 1, top=top)
-    lv.stones(0, 0, 0, L18_SURFACE - 1)
-    lv.stones(L18_W - 1, L18_W - 1, 0, top - 1)
-    lv.stones(L18_WALL[0], L18_WALL[1], 0, top - 1)
-    lv.props = {4: "sign", 14: "grass_tuft", 26: "flower", 36: "bush"}
-    ground, high = L18_SURFACE * TILE, top * TILE
-    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, ground)
-    lv.obj("End", "EndPoint", (L18_W - 5) * TILE + TILE // 2, high)
-    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, ground)
-    for i, col in enumerate(L18_SPIKES):
-        lv.obj("Spike%d" % (i + 1), "Spike", col * TILE + TILE // 2, ground - TILE // 2)
-    lv.obj("Fire1", "Fire", L18_FIRE * TILE + TILE // 2, ground)
+    edge_walls(lv)
+    lv.props = {4: "sign", 13: "flower", 28: "grass_tuft", 36: "bush", 45: "rock", 54: "flower", 65: "grass_tuft",
+                78: "bush"}
+    start_and_end(lv, 3, L18_W - 5, end_row=top)
+    pits(lv, [L18_PIT])
+    spikes(lv, [L18_SPIKE, *L18_SPIKE_PAIR])
     col, anchor = L18_BALL
-    lv.obj("SpikedBall1", "SpikedBall", col * TILE + TILE // 2, (L18_H - anchor) * TILE)
-    col, low, high_y = L18_SAW
-    x, y0, y1 = col * TILE + TILE // 2, (L18_H - low) * TILE, (L18_H - high_y) * TILE
-    lv.obj("Saw1", "Saw", x, y0, polyline=[{"x": 0, "y": 0}, {"x": 0, "y": y1 - y0}],
-           props=[{"name": "routeField", "type": "string", "value": "points"}])
-    # The trampoline stands at the foot of the cliff, too high for a jump and an air jump.
-    lv.obj("Trampoline1", "Trampoline", (cliff - 1) * TILE, ground)
-    lv.obj("BoostArrow1", "BoostArrow", (cliff + 6) * TILE + TILE // 2, high - 12,
+    lv.obj("SpikedBall1", "SpikedBall", *centre(col, lv.h - anchor - 0.5))
+    saw(lv, "Saw1", *L18_SAW)
+    spikes(lv, L18_MIX_SPIKES)
+    col, anchor = L18_MIX_BALL
+    lv.obj("SpikedBall2", "SpikedBall", *centre(col, lv.h - anchor - 0.5))
+    b0, b1 = L18_SPIKE_BED
+    spikes(lv, range(b0, b1 + 1))
+    saw_across(lv, "Saw2", b0, b1, L18_BED_SAW)
+    # The trampoline stands at the foot of the cliff, as high as a jump and an air jump reach at their best.
+    lv.obj("Trampoline1", "Trampoline", (cliff - 1) * TILE, s * TILE)
+    # Arrows float at the hero's middle, to be walked into; this one comes back for another try.
+    lv.obj("BoostArrow1", "BoostArrow", (cliff + 6) * TILE + TILE // 2, top * TILE - 12,
            props=[bprop("shouldRespawn", True)])
-    manager = lv.obj("PortalManager1", "PortalManager", (cliff + 2) * TILE, high - 3 * TILE)
-    near = lv.obj("PortalNear", "Portal", (L18_WALL[0] - 2) * TILE + TILE // 2, high - TILE)
-    far = lv.obj("PortalFar", "Portal", (L18_WALL[1] + 3) * TILE + TILE // 2, high - TILE)
-    # Each portal sends the hero to the middle of its partner, inside the partner's trigger.
-    for own, partner in ((near, far), (far, near)):
-        lv.objects[own - 1]["properties"] = [oprop("portalManager", manager), oprop("destination", partner)]
-    lv.obj("BoostArrow2", "BoostArrow", (L18_WALL[1] + 8) * TILE + TILE // 2, high - 12)
+    spikes(lv, L18_CLIFF_SPIKES, row=top)
+    stars(lv, [((L18_SPIKE_PAIR[0] + L18_SPIKE_PAIR[1]) / 2, s - 3), (pit + width / 2 - 0.5, s - 4),
+               (cliff + 12, top - 6)])
+    bed = set(range(b0, b1 + 1))
+    coins_on_ground(lv, 5, L18_W - 7, skip={L18_SPIKE, *L18_SPIKE_PAIR, *L18_MIX_SPIKES, *L18_CLIFF_SPIKES,
+                                            cliff - 1, cliff - 2} | bed)
+    coin_line(lv, pit, pit + width - 1, s - 2)
+    coin_line(lv, b0, b1, s - 1, step=2)
+    coin_line(lv, L18_CLIFF_SPIKES[0] - 1, L18_CLIFF_SPIKES[1] + 1, top - 3)
+    pickups(lv, [("Fruit", L18_SAW[0] + 4, s - 4), ("ArrowBundle", 53, s - 1), ("CoinRain", cliff + 20, top - 1)])
     lv.write("Level_1_8", 0, 7)
 L112_W, L112_H, L112_SURFACE = 96, 18, 14
 L112_PLANTS = [  # (column, prefab, row of the ground it stands on): one looking right at the hero's back, one
@@ -796,7 +817,7 @@ CLOCKS = {  # seconds on the level clock: about twice a good run early on, about
     "Level_1_5": 42,
     "Level_1_6": 26,
     "Level_1_7": 20,
-    "Level_1_8": 38,
+    "Level_1_8": 34,
     "Level_1_9": 37,
     "Level_1_10": 34,
     "Level_1_11": 31,
