@@ -533,7 +533,7 @@ L18_MIX_SPIKES = (61, 62)          # spikes under a high ball: a jump over them 
 L18_MIX_BALL = (61.5, 10.9)
 L18_SPIKE_BED = (69, 74)           # first, last column of the spike bed a saw runs along over
 L18_BED_SAW = 7.4                  # height of that saw's centre over the map's bottom
-L18_CLIFF = (83, 7)                # first column and height of the cliff the trampoline throws the hero onto
+L18_CLIFF = (83, 8)                # first column and height of the cliff the trampoline throws the hero onto
 L18_CLIFF_SPIKES = (99, 100)
 
 
@@ -580,14 +580,14 @@ def make_level_1_8():
     b0, b1 = L18_SPIKE_BED
     spikes(lv, range(b0, b1 + 1))
     saw_across(lv, "Saw2", b0, b1, L18_BED_SAW)
-    # The trampoline stands at the foot of the cliff, as high as a jump and an air jump reach at their best.
+    # The trampoline stands at the foot of the cliff, too high for a jump and an air jump.
     lv.obj("Trampoline1", "Trampoline", (cliff - 1) * TILE, s * TILE)
     # Arrows float at the hero's middle, to be walked into; this one comes back for another try.
     lv.obj("BoostArrow1", "BoostArrow", (cliff + 6) * TILE + TILE // 2, top * TILE - 12,
            props=[bprop("shouldRespawn", True)])
     spikes(lv, L18_CLIFF_SPIKES, row=top)
     stars(lv, [((L18_SPIKE_PAIR[0] + L18_SPIKE_PAIR[1]) / 2, s - 3), (pit + width / 2 - 0.5, s - 4),
-               (cliff + 12, top - 6)])
+               (cliff + 8, top - 4)])
     bed = set(range(b0, b1 + 1))
     coins_on_ground(lv, 5, L18_W - 7, skip={L18_SPIKE, *L18_SPIKE_PAIR, *L18_MIX_SPIKES, *L18_CLIFF_SPIKES,
                                             cliff - 1, cliff - 2} | bed)
