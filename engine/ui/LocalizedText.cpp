@@ -8,8 +8,13 @@
 namespace leap {
 
 bool LocalizedText::localisable(const std::string& text) {
-  for (unsigned char c : text)
-    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  // A word is two letters in a row; a lone letter among digits and marks is a sign ("X10", "x2", "[x]").
+  bool letterBefore = false;
+  for (unsigned char c : text) {
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (letter && letterBefore) return true;
+    letterBefore = letter;
+  }
   return false;
 }
 

@@ -2,7 +2,7 @@
 // A label that follows the interface's language: it keeps the English text its content gave the label and, at
 // every change of language (or when it wakes after one), shows that text in the current language. Text that code
 // wrote into the label since (a count, a status) is the code's and stays. The scene loader gives one to every
-// content label whose text has a letter in it, so a new label follows the language with no work by its author.
+// content label whose text has a word in it, so a new label follows the language with no work by its author.
 #include <string>
 
 #include "engine/core/Component.hpp"
@@ -27,7 +27,8 @@ class LocalizedText : public Component {
 
   // Takes the label's content text as the English id (the loader does, before anything else can write it).
   void adopt(const std::string& englishText) { english = applied_ = englishText; }
-  // True when content text is one the loader localises (it has a letter).
+  // True when content text is one the loader localises: it has a word (two letters in a row), not only
+  // digits, marks and single-letter signs.
   static bool localisable(const std::string& text);
 
  private:

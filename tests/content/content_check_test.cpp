@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,8 @@
 #include "engine/core/Log.hpp"
 #include "engine/physics/Collider2D.hpp"
 #include "engine/physics/Rigidbody2D.hpp"
+#include "engine/services/Localization.hpp"
+#include "engine/ui/LocalizedText.hpp"
 #include "game/meta/LevelSelectionManager.hpp"
 #include "game/play/Boxes.hpp"
 #include "game/play/Pickups.hpp"
@@ -225,6 +229,68 @@ TEST(ContentCheck, TheLevelMapNamesEveryListedLevelInOrderWithItsNumbers) {
                          " level " + std::to_string(level));
   }
   EXPECT_TRUE(problems.empty()) << listed(problems);
+}
+
+// Every label the content gives a text that follows the language has that text in every language file, and no
+// language file keeps a text no label uses any more (a renamed label would leave it behind, and the new one show in
+// English). Labels are gathered from every prefab, every scene file and every map, as the loader builds them.
+TEST(ContentCheck, EveryLabelHasATextInEveryLanguageAndEveryTextALabel) {
+  ContentCache::clear();
+  std::map<std::string, std::string> ids;  // English id -> first file that shows it
+  auto collect = [&](const std::vector<GameObject*>& roots, const std::string& from) {
+    std::vector<Transform*> todo;
+    for (GameObject* r : roots) todo.push_back(&r->transform());
+    while (!todo.empty()) {
+      Transform* t = todo.back();
+      todo.pop_back();
+      for (Transform* c : t->children()) todo.push_back(c);
+      const LocalizedText* l = t->gameObject().GetComponent<LocalizedText>();
+      if (l && l->enabled() && !l->english.empty()) ids.emplace(l->english, from);
+    }
+  };
+  for (const std::string& path : contentFiles("prefabs", ".json")) {
+    World w;
+    installContent(w);
+    w.createScene("LabelCheck");
+    if (GameObject* g = Instantiate(Prefab{path}, {})) collect({g}, path);
+  }
+  for (const std::string& path : contentFiles("scenes", ".json")) {
+    if (fs::path(path).filename() == "build.json") continue;
+    World w;
+    installContent(w);
+    Scene& s = w.createScene(fs::path(path).stem().string());
+    if (buildSceneFile(w, s, path, nullptr)) collect(s.rootObjects(), path);
+  }
+  for (const std::string& path : contentFiles("", ".tmj")) {
+    World w;
+    installContent(w);
+    Scene& s = w.createScene(fs::path(path).stem().string());
+    if (buildTiledLevel(w, s, path, nullptr)) collect(s.rootObjects(), path);
+  }
+  ASSERT_GT(ids.size(), 100u) << "too few labels found: the gathering is broken";
+  ASSERT_TRUE(ids.count("Pause") && ids.count("Resume") && ids.count("Play")) << "the level frame or menu went unread";
+
+  std::vector<std::string> problems;
+  for (const LanguageEntry& language : Languages::all()) {
+    if (language.number == Languages::kEnglish) continue;
+    const std::string file = std::string("text/") + language.code + ".json";
+    std::ifstream in(fs::path(Paths::contentDir()) / file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    std::map<std::string, std::string> texts;
+    std::string problem;
+    if (!in || !parseTexts(bytes.str(), texts, problem)) {
+      problems.push_back(file + ": unusable (" + (problem.empty() ? "cannot be read" : problem) + ")");
+      continue;
+    }
+    for (const auto& [id, from] : ids)
+      if (!texts.count(id)) problems.push_back(file + ": no text for \"" + id + "\" (" + from + ")");
+    for (const auto& [id, text] : texts) {
+      if (!ids.count(id)) problems.push_back(file + ": \"" + id + "\" is no label's text");
+      if (text.empty()) problems.push_back(file + ": the text for \"" + id + "\" is empty");
+    }
+  }
+  EXPECT_TRUE(problems.empty()) << problems.size() << " language problem(s):" << listed(problems);
 }
 
 }  // namespace

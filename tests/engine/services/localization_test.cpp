@@ -9,6 +9,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -158,6 +160,17 @@ TEST_F(LocalizedLabels, ContentLabelsFollowTheLanguageAndCodeTextStays) {
   Localization::setLanguage(10);
   EXPECT_EQ(label("Play")->text, "Play");
   EXPECT_EQ(label("Asleep")->text, "Back");
+}
+
+// Words are translated; digits, marks and a lone letter used as a sign are not.
+TEST(LocalizedLabelTexts, WordsAreTranslatedSignsAndNumbersAreNot) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"Play", true},          {"Day 1", true},  {"      x2 coins", true}, {"Loading... 0%", true},
+      {"Ok", true},            {"120", false},   {"X10", false},           {"X0", false},
+      {"x2", false},           {"X 0", false},   {"[x]", false},           {"X", false},
+      {"+20", false},          {"00:30", false}, {"", false},             {"II", true},
+  };
+  for (const auto& [text, localised] : cases) EXPECT_EQ(LocalizedText::localisable(text), localised) << text;
 }
 
 // Every text of every language file (and every English id) is drawn by the interface font's fallbacks, DejaVu
