@@ -527,6 +527,7 @@ L18_W, L18_H, L18_SURFACE = 118, 18, 14
 L18_SPIKE = 10                     # a lone spike strip on open ground, then a pair to jump
 L18_SPIKE_PAIR = (22, 23)
 L18_BALL = (32, 8.4)               # column and height of the chain's anchor: low enough to catch a walking hero
+L18_SPIN = (18, 9.4)               # a ball spinning round this anchor clears a walking hero, not a jumping one
 L18_SAW = (41, 4.9, 9.2)           # column the saw runs up and down, its lowest and highest centre
 L18_PIT = (48, 4)                  # (first column, width) of the pit between the lone hazards and the mix
 L18_MIX_SPIKES = (61, 62)          # spikes under a high ball: a jump over them is timed to its swing
@@ -573,6 +574,9 @@ def make_level_1_8():
     spikes(lv, [L18_SPIKE, *L18_SPIKE_PAIR])
     col, anchor = L18_BALL
     lv.obj("SpikedBall1", "SpikedBall", *centre(col, lv.h - anchor - 0.5))
+    col, anchor = L18_SPIN
+    lv.obj("SpinningBall1", "SpikedBall", col * TILE + TILE // 2, (lv.h - anchor) * TILE,
+           props=[bprop("infinitiveRotation", True)])
     saw(lv, "Saw1", *L18_SAW)
     spikes(lv, L18_MIX_SPIKES)
     col, anchor = L18_MIX_BALL
