@@ -90,19 +90,20 @@ def row(ui, name, path, kind, buttons, last_login=False):
 
 
 def column(ui, name, title, x, template):
+    """A titled list of rows that scrolls (drag or wheel) once it holds more than its box shows."""
+    path = FRIENDS + "/Content/" + name + "/List"
+    lst = scroll_list(ui, "List", path, 476, 420, 0, -40, spacing=10)
+    lst["children"][0]["children"] = [template]
+    lst["components"][3]["wheelStep"] = 114  # a row and its gap a step
     return {"name": name, "components": [ui.rect(x, -70, 480, 520)],
-            "children": [ui.text("Title", title, 0, 205, 480, 50, 36, "#fde68a"),
-                         {"name": "List", "components": [ui.rect(0, -40, 470, 420),
-                                                         {"type": "VerticalLayoutGroup", "spacing": 10,
-                                                          "childAlignment": 1}],
-                          "children": [template]}]}
+            "children": [ui.text("Title", title, 0, 205, 480, 50, 36, "#fde68a"), lst]}
 
 
 def friends_panel(ui):
     c = FRIENDS + "/Content"
-    req = c + "/Requests/List/RequestTemplate"
-    fr = c + "/Friends/List/FriendTemplate"
-    sent = c + "/Sent/List/SentTemplate"
+    req = c + "/Requests/List/Content/RequestTemplate"
+    fr = c + "/Friends/List/Content/FriendTemplate"
+    sent = c + "/Sent/List/Content/SentTemplate"
     body = [name_field(ui, c + "/Input", "A player's name or id", -180, 260, 820),
             ui.button("AddButton", "Add", 380, 260, 240, 100, FRIENDS, "OnFriendAddButtonClick", "#16a34a"),
             dict(ui.text("Error", "", 0, 185, 1400, 44, 30, "#f87171"), active=False),
@@ -119,9 +120,9 @@ def friends_panel(ui):
     p = ui.panel("panelSocialFriends", "Friends", "HideSocialFriendPanel", body, w=1640, h=880)
     p["components"].append({"type": "FriendHandler", "content": c, "friendRequestTemplate": req,
                             "friendTemplate": fr, "sentRequestTemplate": sent,
-                            "friendRequestsInstantiateParent": c + "/Requests/List",
-                            "friendInstantiateParent": c + "/Friends/List",
-                            "friendSentInstantiateParent": c + "/Sent/List", "friendInput": c + "/Input",
+                            "friendRequestsInstantiateParent": c + "/Requests/List/Content",
+                            "friendInstantiateParent": c + "/Friends/List/Content",
+                            "friendSentInstantiateParent": c + "/Sent/List/Content", "friendInput": c + "/Input",
                             "errorText": c + "/Error"})
     return p
 
@@ -169,14 +170,14 @@ def leaderboard_item(ui, name, path, w, active=False):
     return o
 
 
-def scroll_list(ui, name, path, w, h, x, y, active=True):
+def scroll_list(ui, name, path, w, h, x, y, active=True, spacing=6):
     o = {"name": name, "components": [ui.rect(x, y, w, h), ui.framed("#0f172a", "panel"), {"type": "RectMask2D"},
                                       {"type": "ScrollRect", "content": path + "/Content", "viewport": path,
                                        "vertical": True, "horizontal": False}],
          "children": [{"name": "Content", "components": [
              {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
               "anchoredPosition": [0, -8], "sizeDelta": [-16, h]},
-             {"type": "VerticalLayoutGroup", "spacing": 6, "fitToContent": True, "childAlignment": 1}]}]}
+             {"type": "VerticalLayoutGroup", "spacing": spacing, "fitToContent": True, "childAlignment": 1}]}]}
     if not active:
         o["active"] = False
     return o
@@ -227,20 +228,29 @@ def leaderboard_box(ui, path, x, y, w=620, h=430):
 
 def friends_box(ui, path, x, y, w=620, h=150):
     """The level panel's friends box under `path`: FriendAtThisLevelHandler and one name chip per friend, in rows
-    as the box's width holds them."""
+    as the box's width holds them, scrolling (drag or wheel) once there are more rows than the box shows."""
+    row = path + "/Row"
     chip = {"name": "RowTemplate", "active": False,
             "components": [ui.rect(0, 0, 200, 50), ui.framed("#be185d"),
-                           {"type": "FriendAtThisLevelItem", "displayNameText": path + "/Row/RowTemplate/Name"}],
+                           {"type": "FriendAtThisLevelItem", "displayNameText": row + "/Content/RowTemplate/Name"}],
             "children": [ui.text("Name", "", 0, 0, 190, 46, 26, "#ffffff")]}
     return {"name": path.rsplit("/", 1)[1],
             "components": [ui.rect(x, y, w, h), ui.framed("#1e293b", "panel_dark"),
-                           {"type": "FriendAtThisLevelHandler", "instantiateParent": path + "/Row",
-                            "rowTemplate": path + "/Row/RowTemplate"}],
+                           {"type": "FriendAtThisLevelHandler", "instantiateParent": row + "/Content",
+                            "rowTemplate": row + "/Content/RowTemplate"}],
             "children": [ui.text("Title", "Friends here", 0, h / 2 - 28, w - 40, 44, 30, "#f9a8d4"),
                          {"name": "Row", "components": [ui.rect(0, -22, w - 30, h - 90),
-                                                        {"type": "GridLayoutGroup", "cellSize": [200, 50],
-                                                         "spacing": [10, 10]}],
-                          "children": [chip]}]}
+                                                        {"type": "Image", "color": "#ffffff00"},
+                                                        {"type": "RectMask2D"},
+                                                        {"type": "ScrollRect", "content": row + "/Content",
+                                                         "viewport": row, "vertical": True, "horizontal": False,
+                                                         "wheelStep": 60}],
+                          "children": [{"name": "Content", "components": [
+                              {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
+                               "anchoredPosition": [0, 0], "sizeDelta": [0, h - 90]},
+                              {"type": "GridLayoutGroup", "cellSize": [200, 50], "spacing": [10, 10],
+                               "fitToContent": True}],
+                              "children": [chip]}]}]}
 
 
 # ---------------------------------------------------------------------------------------------- art

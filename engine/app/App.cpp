@@ -318,6 +318,19 @@ int App::run() {
             if (!down) Input::feedPointer({PointerEvent::Type::Click, p});
             break;
           }
+          case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            int ww = 1, wh = 1;
+            if (sdl.window) SDL_GetWindowSize(sdl.window, &ww, &wh);
+            const float sx = static_cast<float>(sdl.graphics->width()) / static_cast<float>(ww);
+            const float sy = static_cast<float>(sdl.graphics->height()) / static_cast<float>(wh);
+            // Precise steps, so a touchpad scrolls smoothly; a flipped wheel reports the other way round.
+            const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            Input::feedPointer({PointerEvent::Type::Scroll,
+                                {static_cast<float>(e.wheel.mouseX) * sx, static_cast<float>(e.wheel.mouseY) * sy},
+                                {e.wheel.preciseX * flip, e.wheel.preciseY * flip}});
+            break;
+          }
           case SDL_WINDOWEVENT: {
             const auto ev = e.window.event;
             const bool goAway = ev == SDL_WINDOWEVENT_MINIMIZED || ev == SDL_WINDOWEVENT_FOCUS_LOST;

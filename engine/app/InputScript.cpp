@@ -1,5 +1,6 @@
 #include "engine/app/InputScript.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -48,9 +49,17 @@ bool InputScript::parse(const std::string& text, std::string& error) {
       if (!(words >> x >> y)) return bad("click needs <x> <y>");
       e.kind = ScriptedInput::Kind::Click;
       e.position = {x, y};
+    } else if (what == "wheel") {
+      float x = 0, y = 0, steps = 0;
+      if (!(words >> x >> y >> steps)) return bad("wheel needs <x> <y> <steps>");
+      if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(steps) || std::fabs(steps) > 1000)
+        return bad("wheel needs a position and from -1000 to 1000 steps");
+      e.kind = ScriptedInput::Kind::Wheel;
+      e.position = {x, y};
+      e.steps = steps;
     } else {
       if (!Input::parseAction(what, e.action) || e.action == Action::Count)
-        return bad("unknown action '" + what + "' (left, right, jump, fire, back, click, type)");
+        return bad("unknown action '" + what + "' (left, right, jump, fire, back, click, wheel, type)");
       std::string state;
       if (!(words >> state) || (state != "down" && state != "up")) return bad("expected down or up");
       e.down = state == "down";
@@ -83,6 +92,8 @@ void InputScript::apply(uint64_t frame) const {
       Input::feedPointer({PointerEvent::Type::Down, e.position});
       Input::feedPointer({PointerEvent::Type::Up, e.position});
       Input::feedPointer({PointerEvent::Type::Click, e.position});
+    } else if (e.kind == ScriptedInput::Kind::Wheel) {
+      Input::feedPointer({PointerEvent::Type::Scroll, e.position, {0, e.steps}});
     } else {
       Input::feed(e.action, e.down);
     }

@@ -1,7 +1,8 @@
 #pragma once
-// Timed input for headless play: one event a line, "<frame> <action> down|up", "<frame> click <x> <y>" or
-// "<frame> type <text>" (the rest of the line, into the focused field). Frame 0 is the first frame of the run;
-// '#' starts a comment, except inside typed text.
+// Timed input for headless play: one event a line, "<frame> <action> down|up", "<frame> click <x> <y>",
+// "<frame> wheel <x> <y> <steps>" (the mouse wheel with the pointer there: up for positive steps, down for
+// negative) or "<frame> type <text>" (the rest of the line, into the focused field). Frame 0 is the first frame of
+// the run; '#' starts a comment, except inside typed text.
 #include <map>
 #include <string>
 #include <vector>
@@ -12,11 +13,12 @@
 namespace leap {
 
 struct ScriptedInput {
-  enum class Kind { Button, Click, Type };
+  enum class Kind { Button, Click, Wheel, Type };
   Kind kind = Kind::Button;
   Action action = Action::Left;
   bool down = false;
   Vec2 position{};
+  float steps = 0;   // Wheel
   std::string text;  // Type
 };
 

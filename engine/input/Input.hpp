@@ -11,9 +11,11 @@ namespace leap {
 enum class Action { Left = 0, Right, Jump, Fire, Back, Count };
 
 struct PointerEvent {
-  enum class Type { Down, Up, Click, Move };  // Move: the pointer moved while held (drags)
+  // Move: the pointer moved while held (drags); Scroll: the mouse wheel turned with the pointer at `position`.
+  enum class Type { Down, Up, Click, Move, Scroll };
   Type type;
   Vec2 position;  // screen pixels, origin top-left
+  Vec2 wheel{};   // Scroll: steps, x to the right, y away from the player (a wheel turned up)
 };
 
 // The kind of device that gave the latest input.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/ui/ScrollSnapRect.hpp"
 #include "engine/ui/UiSystem.hpp"
 
 namespace leap {
@@ -121,6 +122,26 @@ void ScrollRect::onDrag(const PointerData& p) {
   dragMoved_ += p.delta;
 }
 
+void ScrollRect::setPager(ScrollSnapRect* pager) { pager_ = Ref<ScrollSnapRect>(pager); }
+
+void ScrollRect::onScroll(const PointerData& p) {
+  // Screen steps the content moves: a turn up shows what is above, a turn right what is to the right.
+  Vec2 steps{-p.wheel.x, p.wheel.y};
+  if (horizontal && !vertical) steps = {p.wheel.y - p.wheel.x, 0};
+  if (!horizontal) steps.x = 0;
+  if (!vertical) steps.y = 0;
+  if (steps == Vec2{}) return;
+  if (ScrollSnapRect* pager = pager_.get(); pager && pager->isActiveAndEnabled()) {
+    if (steps.x < 0) pager->NextScreen();
+    else if (steps.x > 0) pager->PreviousScreen();
+    return;
+  }
+  RectTransform* c = content.get();
+  if (!c) return;
+  velocity_ = {};  // the wheel stops a glide, as a finger does
+  moveBy(steps * (wheelStep * c->frame().pixelScale()));
+}
+
 void ScrollRect::moveBy(Vec2 screenDelta) {
   RectTransform* c = content.get();
   if (!c) return;
@@ -222,6 +243,7 @@ LEAP_REGISTER(ScrollRect) {
   r.field("movementType", &ScrollRect::movementType);
   r.field("inertia", &ScrollRect::inertia);
   r.field("decelerationRate", &ScrollRect::decelerationRate);
+  r.field("wheelStep", &ScrollRect::wheelStep);
 }
 
 }  // namespace leap

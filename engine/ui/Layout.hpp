@@ -58,7 +58,11 @@ class RectMask2D : public Component {
   LEAP_COMPONENT(RectMask2D)
 };
 
-// Drags its content inside a viewport, with inertia, kept within the viewport's edges.
+class ScrollSnapRect;
+
+// Drags its content inside a viewport, with inertia, kept within the viewport's edges. The mouse wheel over it
+// moves the content too: a view that scrolls only sideways takes the wheel's turn as a sideways one (down goes
+// forward), as there is nothing above or below to show.
 class ScrollRect : public Component, public PointerHandler {
   LEAP_COMPONENT(ScrollRect)
  public:
@@ -71,6 +75,8 @@ class ScrollRect : public Component, public PointerHandler {
   MovementType movementType = MovementType::Clamped;
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept after one second
+  float wheelStep = 100;  // canvas units one wheel step moves the content
+  // Called from LateUpdate when the position changed, by a drag, its glide, the wheel or code.
   UiEvent<Vec2> onValueChanged;
 
   void LateUpdate() override;
@@ -85,6 +91,10 @@ class ScrollRect : public Component, public PointerHandler {
   void onBeginDrag(const PointerData&) override;
   void onDrag(const PointerData& p) override;
   void onEndDrag(const PointerData&) override { dragging_ = false; }
+  bool wantsScroll() const override { return isActiveAndEnabled(); }
+  void onScroll(const PointerData& p) override;
+  // A page scroller over this view: the wheel turns its pages instead of moving the content.
+  void setPager(ScrollSnapRect* pager);
 
  private:
   UiRect viewRect() const;
@@ -94,6 +104,7 @@ class ScrollRect : public Component, public PointerHandler {
   Vec2 velocity_{};  // screen pixels per second
   Vec2 dragMoved_{};  // by the drag since the last LateUpdate
   Vec2 lastNormalized_{-1, -1};
+  Ref<ScrollSnapRect> pager_;
 };
 
 }  // namespace leap

@@ -31,6 +31,7 @@ float ScrollSnapRect::pageAt(int page) const {
 
 void ScrollSnapRect::Start() {
   started_ = true;
+  if (ScrollRect* s = view()) s->setPager(this);
   SetPage(startingPage, false);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A page scroller over a horizontal ScrollRect: each active child of the scroll view's content is one page; a
 // drag that ends settles on the nearest page (or the next one in the flick's direction), the next and previous
-// buttons step a page, and the view glides there in real time. The buttons hide at either end and while the
+// buttons and each turn of the mouse wheel over the view step a page, and the view glides there in real time. The buttons hide at either end and while the
 // scroller is told to hide them.
 #include "engine/core/Component.hpp"
 #include "engine/core/Ref.hpp"

@@ -18,12 +18,14 @@ constexpr float kDragThreshold = 8;
 
 PointerHandler* handlerOf(Component* c) { return c ? dynamic_cast<PointerHandler*>(c) : nullptr; }
 
-// The nearest enabled handler at or above the object (that drags, when `drag`).
-Component* findHandler(GameObject* o, bool drag) {
+enum class Wants { Press, Drag, Scroll };
+
+// The nearest enabled handler at or above the object that takes presses, drags or the wheel.
+Component* findHandler(GameObject* o, Wants wants) {
   for (; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr)
     for (auto& c : o->components())
       if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && c->isActiveAndEnabled() && !c->destroyed())
-        if (!drag || h->wantsDrag()) return c.get();
+        if (wants == Wants::Press || (wants == Wants::Drag ? h->wantsDrag() : h->wantsScroll())) return c.get();
   return nullptr;
 }
 
@@ -169,8 +171,8 @@ void UiSystem::handlePointer(const PointerEvent& e) {
     case PointerEvent::Type::Down: {
       const Hit hit = raycast(p);
       GameObject* o = hit ? &hit.graphic->gameObject() : nullptr;
-      press_ = findHandler(o, false);
-      drag_ = findHandler(o, true);
+      press_ = findHandler(o, Wants::Press);
+      drag_ = findHandler(o, Wants::Drag);
       pointerDown_ = true;
       dragging_ = false;
       pressPos_ = lastPos_ = p;
@@ -199,7 +201,7 @@ void UiSystem::handlePointer(const PointerEvent& e) {
       const bool draggedAway = dragging_ && drag_.get() != press_.get();
       if (h && !draggedAway && h->acceptsPointer()) {
         const Hit hit = raycast(p);
-        if (findHandler(hit ? &hit.graphic->gameObject() : nullptr, false) == press_.get())
+        if (findHandler(hit ? &hit.graphic->gameObject() : nullptr, Wants::Press) == press_.get())
           h->onPointerClick({p, pressPos_, {}});
       }
       if (PointerHandler* d = handlerOf(drag_.get()); d && dragging_) d->onEndDrag({p, pressPos_, p - lastPos_});
@@ -209,6 +211,14 @@ void UiSystem::handlePointer(const PointerEvent& e) {
       break;
     }
     case PointerEvent::Type::Click: break;  // clicks are made from down and up above
+    case PointerEvent::Type::Scroll: {
+      // The view under the pointer, whatever is held; a popup over it blocks the wheel as it blocks a press.
+      if (e.wheel == Vec2{}) break;
+      const Hit hit = raycast(p);
+      Component* c = findHandler(hit ? &hit.graphic->gameObject() : nullptr, Wants::Scroll);
+      if (PointerHandler* h = handlerOf(c)) h->onScroll({p, p, {}, e.wheel});
+      break;
+    }
   }
 }
 

@@ -12,6 +12,7 @@ struct PointerData {
   Vec2 position;
   Vec2 pressPosition;
   Vec2 delta;  // since the last drag callback
+  Vec2 wheel{};  // onScroll: wheel steps, x to the right, y away from the player
 };
 
 // Implemented by components that take pointer events; the event system calls the nearest one above the hit.
@@ -28,6 +29,10 @@ class PointerHandler {
   virtual void onBeginDrag(const PointerData&) {}
   virtual void onDrag(const PointerData&) {}
   virtual void onEndDrag(const PointerData&) {}
+  // True for components the mouse wheel moves (scroll views, the level map); the nearest one above the pointer
+  // gets the turn.
+  virtual bool wantsScroll() const { return false; }
+  virtual void onScroll(const PointerData&) {}
   // Focus moved away (text fields end their edit).
   virtual void onDeselect() {}
 };

@@ -120,6 +120,13 @@ void LevelSelectionMovement::onDrag(const PointerData& p) {
   lastMousePosition = p.position;
 }
 
+void LevelSelectionMovement::onScroll(const PointerData& p) {
+  RectTransform* rt = GetComponent<RectTransform>();
+  if (!rt || LastXPos > FirstXPos) return;
+  const float steps = p.wheel.y - p.wheel.x;
+  rt->anchoredPosition.x = std::clamp(rt->anchoredPosition.x + steps * wheelStep, LastXPos, FirstXPos);
+}
+
 // ---------------- LevelSelectionManager ----------------
 
 LevelSelectionManager* LevelSelectionManager::current() { return liveMap().get(); }
@@ -377,6 +384,7 @@ LEAP_REGISTER(CostForUnlockLevel) {
 LEAP_REGISTER(LevelSelectionMovement) {
   r.field("FirstXPos", &LevelSelectionMovement::FirstXPos);
   r.field("LastXPos", &LevelSelectionMovement::LastXPos);
+  r.field("wheelStep", &LevelSelectionMovement::wheelStep);
 }
 
 LEAP_REGISTER(LevelSelectionManager) {

@@ -60,18 +60,22 @@ class CostForUnlockLevel : public Component {
 };
 
 // Drags the map's content rectangle sideways. A step that would take its x above FirstXPos or below LastXPos is
-// dropped whole, so the map stops just short of its ends.
+// dropped whole, so the map stops just short of its ends. The mouse wheel moves it sideways too (down goes on to
+// the later levels), stopping at the ends.
 class LevelSelectionMovement : public Component, public PointerHandler {
   LEAP_COMPONENT(LevelSelectionMovement)
  public:
   float FirstXPos = 0;     // the largest x the map may take (its left end in view)
   float LastXPos = 0;      // the smallest (its right end in view)
   Vec2 lastMousePosition;  // the pointer at the last drag step
+  float wheelStep = 240;   // canvas units one wheel step moves the map
 
   bool wantsDrag() const override { return isActiveAndEnabled(); }
   void onBeginDrag(const PointerData& p) override;
   void onDrag(const PointerData& p) override;
   void onEndDrag(const PointerData&) override {}
+  bool wantsScroll() const override { return isActiveAndEnabled(); }
+  void onScroll(const PointerData& p) override;
   // The map's local x now.
   float x() const;
 };

@@ -2,6 +2,7 @@
 // for once (stamping the last sign-in), and the run report's "social" section shows them with what the level
 // panel's leaderboard and friends box show.
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +11,7 @@
 #include "engine/app/Report.hpp"
 #include "engine/core/World.hpp"
 #include "engine/services/AccountService.hpp"
+#include "engine/ui/Layout.hpp"
 #include "game/online/FriendAtThisLevelHandler.hpp"
 #include "game/online/LeaderboardHandler.hpp"
 #include "game/online/Social.hpp"
@@ -68,6 +70,21 @@ T* shown() {
   return nullptr;
 }
 
+// One list of the friends panel: its rows shown and how far down it is scrolled (0 at the top, 1 at the foot).
+json panelList(const Ref<GameObject>& parent) {
+  GameObject* p = parent.get();
+  if (!p) return nullptr;
+  int rows = 0;
+  for (Transform* t : p->transform().children())
+    if (t->gameObject().activeSelf() && !t->gameObject().destroyed()) ++rows;
+  json scroll = nullptr;
+  const RectTransform* content = p->GetComponent<RectTransform>();
+  for (Transform* t = &p->transform(); t && scroll.is_null(); t = t->parent())
+    if (ScrollRect* view = t->gameObject().GetComponent<ScrollRect>(); view && view->content.get() == content)
+      scroll = std::round((1.0f - view->normalizedPosition().y) * 1000.0f) / 1000.0f;
+  return {{"rows", rows}, {"scroll", scroll}};
+}
+
 json section() {
   const Social::Known& k = Social::known();
   json out = {{"name", k.haveSelf ? json(k.self.displayName) : json(nullptr)},
@@ -77,9 +94,14 @@ json section() {
               {"sent", players(k.sent)},
               {"error", k.lastError},
               {"board", nullptr},
-              {"friends_at_level", nullptr}};
+              {"friends_at_level", nullptr},
+              {"friends_panel", nullptr}};
   if (LeaderboardHandler* board = shown<LeaderboardHandler>()) out["board"] = board->Describe();
   if (FriendAtThisLevelHandler* box = shown<FriendAtThisLevelHandler>()) out["friends_at_level"] = box->Names();
+  if (FriendHandler* panel = shown<FriendHandler>())
+    out["friends_panel"] = {{"requests", panelList(panel->friendRequestsInstantiateParent)},
+                            {"friends", panelList(panel->friendInstantiateParent)},
+                            {"sent", panelList(panel->friendSentInstantiateParent)}};
   return out;
 }
 

@@ -289,6 +289,11 @@ TEST(InputScriptTest, ParsesEventsAndRejectsBadLinesNamingThem) {
       {"3 type me@example.org\n4 type  two  spaces # kept\n", true, ""},
       {"0 jump down\n3 type\n", false, "line 2"},
       {"3 type \n", false, "type needs"},
+      {"5 wheel 640 360 -3\n6 wheel 640 360 0.5 # a touchpad's half step\n", true, ""},
+      {"5 wheel 640 360\n", false, "wheel needs <x> <y> <steps>"},
+      {"5 wheel 640 360 down\n", false, "wheel needs"},
+      {"5 wheel 640 360 -2 4\n", false, "unexpected '4'"},
+      {"5 wheel 640 360 1e9\n", false, "-1000 to 1000 steps"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -306,6 +311,26 @@ TEST(InputScriptTest, ParsesEventsAndRejectsBadLinesNamingThem) {
   s.apply(2);
   Input::newFrame();
   EXPECT_TRUE(Input::getButton(Action::Left));
+  Input::reset();
+}
+
+// A wheel line is one scroll event at its frame, at its place, up for positive steps.
+TEST(InputScriptTest, AWheelLineIsOneScrollEventAtThePointer) {
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(s.parse("3 wheel 100 200 -2.5\n", error)) << error;
+  Input::reset();
+  s.apply(2);
+  Input::newFrame();
+  EXPECT_TRUE(Input::pointerEvents().empty());
+  s.apply(3);
+  Input::newFrame();
+  ASSERT_EQ(Input::pointerEvents().size(), 1u);
+  const PointerEvent& e = Input::pointerEvents()[0];
+  EXPECT_EQ(e.type, PointerEvent::Type::Scroll);
+  EXPECT_EQ(e.position, (Vec2{100, 200}));
+  EXPECT_EQ(e.wheel, (Vec2{0, -2.5f}));
+  EXPECT_EQ(Input::pointerPosition(), (Vec2{100, 200}));
   Input::reset();
 }
 

@@ -131,5 +131,35 @@ TEST_F(PagesFixture, AReleasedDragSettlesOnTheNearestPageOrTheFlickedOne) {
   }
 }
 
+// Each wheel step over the pages turns one page and glides there, a turn down (or a tilt right) forward; the ends
+// hold, and a locked view does not turn.
+TEST_F(PagesFixture, EachWheelStepTurnsOnePage) {
+  struct Step {
+    const char* what;
+    Vec2 wheel;
+    int page;
+  };
+  const Step steps[] = {{"up at the first page: stays", {0, 1}, 0},  {"down: the next page", {0, -1}, 1},
+                        {"a big turn down: still one page", {0, -5}, 2}, {"tilted right: forward", {1, 0}, 3},
+                        {"up: back one", {0, 1}, 2},                    {"down twice", {0, -1}, 3},
+                        {"", {0, -1}, 4},                               {"down at the last: stays", {0, -1}, 4}};
+  for (const Step& k : steps) {
+    SCOPED_TRACE(k.what);
+    Input::feedPointer({PointerEvent::Type::Scroll, {960, 540}, k.wheel});
+    frames(1);
+    EXPECT_EQ(snap->currentPage(), k.page);
+    frames(90);
+    EXPECT_NEAR(x(), k.page * 0.25f, 1e-4f) << "it settles on the page";
+  }
+  EXPECT_EQ(changes, (std::vector<int>{1, 2, 3, 2, 3, 4}));
+  EXPECT_FALSE(next->activeSelf());
+
+  sr->setEnabled(false);
+  Input::feedPointer({PointerEvent::Type::Scroll, {960, 540}, {0, 1}});
+  frames(30);
+  EXPECT_EQ(snap->currentPage(), 4);
+  EXPECT_FLOAT_EQ(x(), 1.0f);
+}
+
 }  // namespace
 }  // namespace leap

@@ -523,6 +523,133 @@ TEST_F(ScrollFixture, GlideStopsAtTheEnd) {
   EXPECT_FLOAT_EQ(heard.back(), 0);
 }
 
+// Each wheel step moves the list wheelStep units at once (no glide), a turn down showing what is below; it stops
+// at both ends, and a value-changed event comes from each step that moved it, as from a drag.
+TEST_F(ScrollFixture, WheelStepsMoveTheListAndStopAtBothEnds) {
+  struct Step {
+    const char* what;
+    float steps;     // up positive
+    float scrolled;  // pixels from the top after it
+  };
+  const Step steps[] = {
+      {"up at the top: nothing", 1, 0},       {"one down", -1, 100},
+      {"half a step down (a touchpad)", -0.5f, 150}, {"far down: held at the foot", -20, 600},
+      {"down at the foot: nothing", -1, 600}, {"two up", 2, 400},
+      {"far up: held at the top", 50, 0},
+  };
+  float was = 0;
+  for (const Step& k : steps) {
+    SCOPED_TRACE(k.what);
+    heard.clear();
+    pointer(PointerEvent::Type::Scroll, {960, 540});  // no wheel steps: nothing at all
+    Input::feedPointer({PointerEvent::Type::Scroll, {960, 540}, {0, k.steps}});
+    w.frame(kFrame);
+    EXPECT_NEAR(scrolled(), k.scrolled, 0.01f);
+    EXPECT_EQ(sr->velocity(), (Vec2{0, 0})) << "a step leaves nothing to glide";
+    if (k.scrolled != was) {
+      ASSERT_EQ(heard.size(), 1u);
+      EXPECT_FLOAT_EQ(heard[0], sr->normalizedPosition().y);
+    } else {
+      EXPECT_TRUE(heard.empty());
+    }
+    w.frame(kFrame);
+    EXPECT_NEAR(scrolled(), k.scrolled, 0.01f) << "it rests where the step left it";
+    was = k.scrolled;
+  }
+  // A wheel step during a glide stops the glide where the step takes it.
+  pointer(PointerEvent::Type::Up, dragUp(5, 10));
+  ASSERT_NE(sr->velocity().y, 0);
+  const float gliding = scrolled();
+  Input::feedPointer({PointerEvent::Type::Scroll, {960, 540}, {0, -1}});
+  w.frame(kFrame);
+  EXPECT_EQ(sr->velocity(), (Vec2{0, 0}));
+  const float after = scrolled();
+  EXPECT_NEAR(after, gliding + 100, 0.5f);
+  w.frame(kFrame);
+  EXPECT_FLOAT_EQ(scrolled(), after);
+}
+
+// The wheel reaches the view under the pointer only: over one of its rows it still scrolls, beside it, over
+// another list, through a popup above it or while the view is switched off it does not.
+TEST_F(ScrollFixture, WheelMovesOnlyTheViewUnderThePointer) {
+  GameObject* rowObj = node(&sr->content.get()->gameObject(), "Row", {0, -20}, {300, 80}, {0.5f, 1}, {0.5f, 1});
+  rowObj->AddComponent<Image>();
+  int clicks = 0;
+  rowObj->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  // Another list to the left, and a popup canvas above with a box over the right half of the first view.
+  GameObject* other = node(canvas(), "Other", {-500, 0}, {400, 300});
+  other->AddComponent<Image>();
+  GameObject* otherContent = node(other, "Content", {0, 0}, {400, 900}, {0.5f, 1}, {0.5f, 1});
+  auto* otherView = other->AddComponent<ScrollRect>();
+  otherView->content = otherContent->GetComponent<RectTransform>();
+  GameObject* popup = node(canvas(10), "Popup", {150, 0}, {100, 300});
+  popup->AddComponent<Image>();
+  w.frame(kFrame);
+  const Vec2 rowAt = rowObj->GetComponent<RectTransform>()->screenRect().center();
+  auto wheel = [&](Vec2 at) {
+    Input::feedPointer({PointerEvent::Type::Scroll, at, {0, -1}});
+    w.frame(kFrame);
+  };
+
+  wheel(rowAt);
+  EXPECT_NEAR(scrolled(), 100, 0.01f) << "over a row";
+  EXPECT_EQ(clicks, 0) << "a wheel is no tap";
+  EXPECT_FLOAT_EQ(otherView->normalizedPosition().y, 1);
+  wheel({960, 100});
+  EXPECT_NEAR(scrolled(), 100, 0.01f) << "above the view";
+  wheel({460, 540});
+  EXPECT_NEAR(scrolled(), 100, 0.01f) << "over the other list";
+  EXPECT_LT(otherView->normalizedPosition().y, 1) << "which moves instead";
+  wheel({1110, 540});
+  EXPECT_NEAR(scrolled(), 100, 0.01f) << "under the popup";
+  sr->setEnabled(false);
+  wheel({960, 540});
+  EXPECT_NEAR(scrolled(), 100, 0.01f) << "switched off";
+  sr->setEnabled(true);
+  wheel({960, 540});
+  EXPECT_NEAR(scrolled(), 200, 0.01f);
+}
+
+// Which way a wheel turn moves the content: a vertical list ignores a sideways tilt; a sideways-only strip takes
+// a turn down as a step forward (its content moves left), as a mouse has no other wheel; a view free both ways
+// takes each axis as it comes.
+TEST_F(UiFixture, WheelDirectionFollowsTheAxesTheViewScrolls) {
+  struct Case {
+    const char* what;
+    bool horizontal, vertical;
+    Vec2 wheel;
+    Vec2 moved;  // the content's screen movement
+  };
+  const Case cases[] = {
+      {"vertical, down", false, true, {0, -1}, {0, -100}},
+      {"vertical, tilted right", false, true, {1, 0}, {0, 0}},
+      {"sideways, down: forward", true, false, {0, -1}, {-100, 0}},
+      {"sideways, up at the start: held", true, false, {0, 1}, {0, 0}},
+      {"sideways, tilted right: forward", true, false, {1, 0}, {-100, 0}},
+      {"both, down and tilted right", true, true, {1, -1}, {-100, -100}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    GameObject* c = canvas();
+    GameObject* view = node(c, "View", {0, 0}, {400, 300});
+    view->AddComponent<Image>();
+    GameObject* content = node(view, "Content", {0, 0}, {1200, 900}, {0, 1}, {0, 1});
+    auto* sr = view->AddComponent<ScrollRect>();
+    sr->content = content->GetComponent<RectTransform>();
+    sr->horizontal = k.horizontal;
+    sr->vertical = k.vertical;
+    w.frame(1.0f / 60);
+    const UiRect before = content->GetComponent<RectTransform>()->screenRect();
+    Input::feedPointer({PointerEvent::Type::Scroll, {960, 540}, k.wheel});
+    w.frame(1.0f / 60);
+    const UiRect after = content->GetComponent<RectTransform>()->screenRect();
+    EXPECT_NEAR(after.x - before.x, k.moved.x, 0.01f);
+    EXPECT_NEAR(after.y - before.y, k.moved.y, 0.01f);
+    Destroy(c);
+    w.frame(1.0f / 60);
+  }
+}
+
 // Pressed and disabled looks tint the button's graphic; a disabled button takes no press and no click.
 TEST_F(UiFixture, ButtonTintsWhilePressedAndWhenDisabled) {
   GameObject* c = canvas();

@@ -284,6 +284,45 @@ TEST_F(LevelMap, DraggingFromAButtonMovesTheMapAndPanelsTakeTheMapsTaps) {
   EXPECT_TRUE(shown(map->levelReadyPanel));
 }
 
+// The wheel over the map moves it sideways, a turn down towards the later levels, stopping at both limits; over
+// an open panel it leaves the map alone.
+TEST_F(LevelMap, TheWheelMovesTheMapSidewaysWithinItsLimits) {
+  open();
+  world->system<UiSystem>().setScreenSize(1280, 720);
+  frames(1);
+  const LevelSelectionMovement& m = *map->movement.get();
+  const float first = m.FirstXPos, last = m.LastXPos, step = m.wheelStep;
+  ASSERT_LT(last, first - 3 * step);
+  struct Turn {
+    const char* what;
+    float steps;  // up positive
+    float want;
+  };
+  const Turn turns[] = {{"up at the first end: held", 1, first},
+                        {"one down: on towards the later levels", -1, first - step},
+                        {"one tilt right: the same way", 0, first - 2 * step},
+                        {"one up: back", 1, first - step},
+                        {"far down: held at the last limit", -100, last},
+                        {"down at the last limit: held", -1, last},
+                        {"far up: held at the first limit", 100, first}};
+  for (const Turn& t : turns) {
+    SCOPED_TRACE(t.what);
+    const Vec2 wheel = t.steps == 0 ? Vec2{1, 0} : Vec2{0, t.steps};
+    Input::feedPointer({PointerEvent::Type::Scroll, {640, 360}, wheel});
+    frames(1);
+    EXPECT_NEAR(m.x(), t.want, 0.01f);
+  }
+  // Level 1's button tapped: over its ready panel the wheel moves nothing beneath.
+  Input::feedPointer({PointerEvent::Type::Down, {173, 380}});
+  frames(1);
+  Input::feedPointer({PointerEvent::Type::Up, {173, 380}});
+  frames(1);
+  ASSERT_TRUE(shown(map->levelReadyPanel));
+  Input::feedPointer({PointerEvent::Type::Scroll, {420, 560}, {0, -1}});
+  frames(1);
+  EXPECT_NEAR(m.x(), first, 0.01f);
+}
+
 // One button per listed level in list order; the slots left over are hidden, and the drag stops with the last
 // button in view. More levels than slots keep the first ones and log an error.
 TEST_F(LevelMap, MakesOneButtonPerListedLevelWhateverTheirCount) {

@@ -10,8 +10,12 @@
 #include "engine/core/GameObject.hpp"
 #include "engine/services/AccountService.hpp"
 #include "engine/services/Analytics.hpp"
+#include "engine/input/Input.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Graphic.hpp"
+#include "engine/ui/Layout.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/ui/UiSystem.hpp"
 #include "engine/ui/Widgets.hpp"
 #include "game/online/LeaderboardHandler.hpp"
 #include "game/online/Social.hpp"
@@ -184,6 +188,49 @@ TEST_F(Leaderboard, ScrollingNearTheEndAsksForMoreOnlyBelowTheLine) {
     board = keep;
   }
   EXPECT_TRUE(dueAtCreation->loading) << "without the own place a load is due at creation";
+}
+
+// The wheel over the global list pages it as a drag does: the scroll view's value-changed event asks for more
+// once the list is turned down past the line, not before, and not for a turn beside the list.
+TEST_F(Leaderboard, TheWheelOverTheListAsksForMoreOnlyPastTheLine) {
+  world->system<UiSystem>().setScreenSize(1920, 1080);
+  GameObject* canvas = child(nullptr, "Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<CanvasScaler>();
+  auto box = [&](GameObject* parent, const std::string& name, Vec2 size, Vec2 anchor) {
+    GameObject* o = child(parent, name);
+    auto* rt = o->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = rt->pivot = anchor;
+    rt->sizeDelta = size;
+    return o;
+  };
+  GameObject* o = box(canvas, "Leaderboard", {400, 300}, {0.5f, 0.5f});
+  o->SetActive(false);
+  board = o->AddComponent<LeaderboardHandler>();
+  GameObject* view = box(o, "Global", {400, 300}, {0.5f, 0.5f});
+  view->AddComponent<Image>();
+  GameObject* content = box(view, "Content", {400, 1000}, {0.5f, 1});  // 700 pixels to scroll
+  auto* sr = view->AddComponent<ScrollRect>();
+  sr->content = Ref<RectTransform>(content->GetComponent<RectTransform>());
+  board->normalScrollPanel = Ref<GameObject>(view);
+  board->normalScroll = Ref<ScrollRect>(sr);
+  board->contentParent = Ref<GameObject>(content);
+  o->SetActive(true);
+  frames(1);
+  ASSERT_FALSE(board->loading);
+  auto wheel = [&](Vec2 at) {
+    Input::feedPointer({PointerEvent::Type::Scroll, at, {0, -1}});
+    frames(1);
+  };
+  wheel({300, 540});
+  EXPECT_FALSE(board->loading) << "beside the list";
+  for (int step = 1; step <= 3; ++step) {
+    wheel({960, 540});
+    EXPECT_FALSE(board->loading) << "step " << step << ": above the line still";
+  }
+  wheel({960, 540});
+  EXPECT_NEAR(sr->normalizedPosition().y, 1 - 400.0f / 700, 1e-4f);
+  EXPECT_TRUE(board->loading) << "past the line";
 }
 
 TEST_F(Leaderboard, APageAddsItsRowsMovesThePositionAndClearsLoading) {
