@@ -70,19 +70,24 @@ T* shown() {
   return nullptr;
 }
 
-// One list of the friends panel: its rows shown and how far down it is scrolled (0 at the top, 1 at the foot).
+// How far down the scroll view holding these rows is scrolled: 0 at the top, 1 at the foot; null without one.
+json scrollOf(const GameObject* rows) {
+  const RectTransform* content = rows ? rows->GetComponent<RectTransform>() : nullptr;
+  if (!content) return nullptr;
+  for (const Transform* t = &rows->transform(); t; t = t->parent())
+    if (ScrollRect* view = t->gameObject().GetComponent<ScrollRect>(); view && view->content.get() == content)
+      return std::round((1.0f - view->normalizedPosition().y) * 1000.0f) / 1000.0f;
+  return nullptr;
+}
+
+// One list of the friends panel: its rows shown and how far down it is scrolled.
 json panelList(const Ref<GameObject>& parent) {
   GameObject* p = parent.get();
   if (!p) return nullptr;
   int rows = 0;
   for (Transform* t : p->transform().children())
     if (t->gameObject().activeSelf() && !t->gameObject().destroyed()) ++rows;
-  json scroll = nullptr;
-  const RectTransform* content = p->GetComponent<RectTransform>();
-  for (Transform* t = &p->transform(); t && scroll.is_null(); t = t->parent())
-    if (ScrollRect* view = t->gameObject().GetComponent<ScrollRect>(); view && view->content.get() == content)
-      scroll = std::round((1.0f - view->normalizedPosition().y) * 1000.0f) / 1000.0f;
-  return {{"rows", rows}, {"scroll", scroll}};
+  return {{"rows", rows}, {"scroll", scrollOf(p)}};
 }
 
 json section() {
@@ -95,9 +100,13 @@ json section() {
               {"error", k.lastError},
               {"board", nullptr},
               {"friends_at_level", nullptr},
+              {"friends_at_level_scroll", nullptr},
               {"friends_panel", nullptr}};
   if (LeaderboardHandler* board = shown<LeaderboardHandler>()) out["board"] = board->Describe();
-  if (FriendAtThisLevelHandler* box = shown<FriendAtThisLevelHandler>()) out["friends_at_level"] = box->Names();
+  if (FriendAtThisLevelHandler* box = shown<FriendAtThisLevelHandler>()) {
+    out["friends_at_level"] = box->Names();
+    out["friends_at_level_scroll"] = scrollOf(box->instantiateParent.get());
+  }
   if (FriendHandler* panel = shown<FriendHandler>())
     out["friends_panel"] = {{"requests", panelList(panel->friendRequestsInstantiateParent)},
                             {"friends", panelList(panel->friendInstantiateParent)},

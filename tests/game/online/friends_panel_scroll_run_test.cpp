@@ -64,13 +64,17 @@ struct Player {
   void accept(const std::string& from) {
     ask([&](SocialService& s, SocialContinuation d) { s.acceptRequest(from, std::move(d)); }, "accept");
   }
+  void post(int64_t score) {
+    ask([&](SocialService& s, SocialContinuation d) { s.postScore("high_score_level_0", score, std::move(d)); },
+        "post");
+  }
 };
 
 int rowsOf(const nlohmann::json& list) { return list.value("rows", -1); }
 double scrollOf(const nlohmann::json& list) { return list["scroll"].is_number() ? list["scroll"].get<double>() : -1; }
 
-// The real binary on a seeded account file: the player has ten friends, seven requests and five sent, more than
-// each list of the friends panel shows. Opened by mouse, each list holds all its rows, and the wheel over one
+// The real binary on a seeded account file: the player has ten friends (each with a score on the first level),
+// seven requests and five sent, more than each list of the friends panel shows. Opened by mouse, each list holds all its rows, and the wheel over one
 // list scrolls that list only: two steps down the friends, far down the sent ones (held at the foot), a step
 // down and back up the requests.
 TEST(FriendsPanelRun, ListsLongerThanTheirBoxScrollByTheWheel) {
@@ -88,6 +92,7 @@ TEST(FriendsPanelRun, ListsLongerThanTheirBoxScrollByTheWheel) {
       auto f = other("Friend" + std::to_string(i));
       f->add("Keeper");
       me.accept(f->uid);
+      f->post(1000 + 10 * i);
     }
     for (int i = 0; i < 7; ++i) other("Asker" + std::to_string(i))->add("Keeper");
     for (int i = 0; i < 5; ++i) {
@@ -113,6 +118,23 @@ TEST(FriendsPanelRun, ListsLongerThanTheirBoxScrollByTheWheel) {
   EXPECT_DOUBLE_EQ(scrollOf(panel["sent"]), 1.0);
   EXPECT_DOUBLE_EQ(scrollOf(panel["requests"]), 0.0);
   EXPECT_TRUE(fs::exists(shot));
+
+  // The first level's panel on the map: its friends box, six chips high, scrolls a step of its ten; its
+  // leaderboard shows pages of two, and each wheel step that takes it past the line brings in the next page.
+  const nlohmann::json map = runBinary(data, dir / "map.json",
+                                       "--frames 240 --account-db '" + db.string() +
+                                           "' --input '" LEAPLING_FIXTURE_DIR "/friends_box_scroll.txt'");
+  ASSERT_TRUE(map.contains("social")) << map.dump();
+  EXPECT_EQ(map["errors"], 0);
+  const nlohmann::json& social = map["social"];
+  ASSERT_TRUE(social["friends_at_level"].is_array()) << social.dump();
+  EXPECT_EQ(social["friends_at_level"].size(), 10u);
+  // Five rows of 50 with gaps of 10 in a box of 170: 120 to scroll, one step of 60.
+  EXPECT_DOUBLE_EQ(social["friends_at_level_scroll"].get<double>(), 0.5);
+  ASSERT_TRUE(social["board"].is_object()) << social.dump();
+  const nlohmann::json& rows = social["board"]["rows"];
+  ASSERT_EQ(rows.size(), 6u) << rows.dump();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(rows[i]["name"], "Friend" + std::to_string(9 - i));
   fs::remove_all(dir);
 }
 
