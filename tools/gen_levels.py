@@ -600,53 +600,45 @@ def make_level_1_8():
     coin_line(lv, L18_CLIFF_SPIKES[0] - 1, L18_CLIFF_SPIKES[1] + 1, top - 3)
     pickups(lv, [("Fruit", L18_SAW[0] + 4, s - 4), ("ArrowBundle", 53, s - 1), ("CoinRain", cliff + 20, top - 1)])
     lv.write("Level_1_8", 0, 7)
-L112_W, L112_H, L112_SURFACE = 96, 18, 14
-L112_PLANTS = [  # (column, prefab, row of the ground it stands on): one looking right at the hero's back, one
-    (9, "PlantEnemyRight", 14),   # looking left down the corridor, one on the ledge over its far end
-    (30, "PlantEnemy", 14),
-    (37, "PlantEnemy", 11),
-]
-L112_LEDGE = (33, 38, 11)          # first, last column and row of the stone ledge over the corridor's end
-L112_PIT = (46, 5)                 # (first column, width) of the pit the bees loop over
-L112_BEES = [  # a closed loop of two routes each: start, two control points, far end, two control points, start
-    [(44.5, 9.5), (46.0, 12.5), (50.0, 12.5), (51.5, 9.5), (50.0, 6.5), (46.0, 6.5), (44.5, 9.5)],
-    [(52.5, 8.0), (51.0, 5.0), (46.0, 5.0), (44.5, 8.0), (46.0, 11.0), (51.0, 11.0), (52.5, 8.0)],
-]
-L112_STEP = (58, 12)               # the raised ground the trunks patrol starts here, two rows up
-L112_TRUNKS = [(62, 69), (74, 81)]  # (first, last column) each trunk walks over
+L112_W, L112_H, L112_SURFACE = 112, 18, 14
+L112_ARENAS = [(14, 33, 16), (87, 104, 16)]  # walled pits: left wall, right wall (columns) and floor row
+L112_RINOS = [25, 97]                       # the column each rino waits in, one a pit
+L112_PIT = (8, 3)                           # (first column, width) of the open pit on the way to the first rino
+L112_HILLS = [(44, 53, 11), (74, 80, 11)]   # plateaus: first, last column, top row; steps up, a slope down after
+L112_CHICKENS = [51.5, 78.5]                # the column each chicken waits on, one a plateau, looking back
 
 
 def make_level_1_12():
+    """A rino in a walled pit charging the hero until it slams into a wall, a chicken on a hill chasing the hero
+    down its slope, each met alone; then a chicken chasing the hero down into a second rino's pit."""
     lv = Layout(L112_W, L112_H, L112_SURFACE)
+    s = L112_SURFACE
     pit, width = L112_PIT
-    lv.ground(0, pit - 1)
-    step, top = L112_STEP
-    lv.ground(pit + width, step - 1)
-    lv.ground(step, L112_W - 1, top=top)
-    lv.stones(0, 0, 0, L112_SURFACE - 1)
-    lv.stones(L112_W - 1, L112_W - 1, 0, top - 1)
-    x0, x1, row = L112_LEDGE
-    lv.stones(x0, x1, row, row)
-    lv.props = {4: "sign", 15: "grass_tuft", 24: "flower", 41: "bush", 54: "rock"}
-    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, L112_SURFACE * TILE)
-    lv.obj("End", "EndPoint", (L112_W - 5) * TILE + TILE // 2, top * TILE)
-    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, L112_SURFACE * TILE)
-    lv.obj("KillZone1", "KillZone", pit * TILE, (L112_H - 2) * TILE, width * TILE, 2 * TILE)
-    lv.obj("RespawnPoint1", "RespawnPoint", (pit - 3) * TILE + TILE // 2, L112_SURFACE * TILE)
-    # Plants and trunks stand with their middle a tile above the ground, where their looks run.
-    for i, (col, cls, row) in enumerate(L112_PLANTS):
-        assert lv.solid(col, row) and not lv.solid(col, row - 1), "plant %d does not stand on ground" % i
-        lv.obj("Plant%d" % (i + 1), cls, col * TILE + TILE // 2, (row - 1) * TILE)
-    for i, points in enumerate(L112_BEES):
-        # A bee flies a polyline of 3k + 1 points in world units (y up), k chained routes of four control points.
-        ox, oy = points[0]
-        line = [{"x": (x - ox) * TILE, "y": -(y - oy) * TILE} for x, y in points]
-        lv.obj("Bee%d" % (i + 1), "BeeEnemy", ox * TILE, (L112_H - oy) * TILE, polyline=line,
-               props=[{"name": "routeField", "type": "string", "value": "routePoints"}])
-    for i, (first, last) in enumerate(L112_TRUNKS):
-        reach = (last - first + 1) / 2 - 0.75
-        lv.obj("Trunk%d" % (i + 1), "TrunkEnemy", (first + last + 1) * TILE // 2, (top - 1) * TILE,
-               props=[fprop("minX", reach), fprop("maxX", reach)])
+    gap_ground(lv, [L112_PIT] + [(left + 1, right - left - 1) for left, right, _f in L112_ARENAS])
+    for left, right, floor in L112_ARENAS:
+        lv.ground(left + 1, right - 1, floor)
+    for first, last, top in L112_HILLS:
+        # Steps up to the plateau, one row a column, and a slope down from it, one row every two columns.
+        for i, x in enumerate(range(first - (s - top), first)):
+            lv.ground(x, x, s - 1 - i)
+        lv.ground(first, last, top)
+        for i in range(2 * (s - top)):
+            lv.ground(last + 1 + i, last + 1 + i, top + 1 + i // 2)
+    edge_walls(lv)
+    lv.props = {4: "sign", 12: "flower", 36: "grass_tuft", 62: "bush", 68: "rock", 107: "sign"}
+    start_and_end(lv, 3, L112_W - 6)
+    pits(lv, [L112_PIT])
+    # The rinos and the chickens stand with their middle half a unit above the ground: their look's height.
+    for i, ((_l, _r, floor), col) in enumerate(zip(L112_ARENAS, L112_RINOS)):
+        lv.obj("Rino%d" % (i + 1), "RinoEnemy", col * TILE + TILE // 2, floor * TILE - TILE // 2)
+    for i, ((_f, _l, top), col) in enumerate(zip(L112_HILLS, L112_CHICKENS)):
+        lv.obj("Chicken%d" % (i + 1), "ChickenEnemy", int(col * TILE), top * TILE - TILE // 2)
+    (a0, a1, floor), (b0, b1, _f) = L112_ARENAS
+    h0, h1, htop = L112_HILLS[0]
+    stars(lv, [(a0 + 2, floor - 4), (h0 + 3, htop - 3), (b1 - 2, floor - 4)])
+    coins_on_ground(lv, 5, L112_W - 8, skip={L112_RINOS[0], L112_RINOS[1], 51, 78})
+    coin_line(lv, pit, pit + width - 1, s - 3)
+    pickups(lv, [("Fruit", 65, s - 1), ("ArrowBundle", 40, s - 1)])
     lv.write("Level_1_12", 0, 11)
 L19_W, L19_H, L19_SURFACE = 86, 18, 14
 L19_PIT = (10, 10)          # (first column, width) the shuttle crosses
@@ -825,7 +817,7 @@ CLOCKS = {  # seconds on the level clock: about twice a good run early on, about
     "Level_1_9": 37,
     "Level_1_10": 34,
     "Level_1_11": 31,
-    "Level_1_12": 22,
+    "Level_1_12": 29,
     "Level_1_13": 18,
     "Level_1_14": 19,
     "Level_1_15": 17,
