@@ -77,18 +77,23 @@ void BM_Level_1_11(benchmark::State& state) {
 }
 BENCHMARK(BM_Level_1_11)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The shooters' level through its scripted run: plants, bees and trunks firing, their bullets in flight.
-void BM_Level_1_12(benchmark::State& state) {
-  runScene(state, "Level_1_12", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_12_run.txt", 1000);
+// The shooters' levels through their scripted runs: plants and trunks firing, then bees dropping stingers, their
+// bullets in flight.
+void BM_Level_1_13(benchmark::State& state) {
+  runScene(state, "Level_1_13", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_13_run.txt", 1000);
 }
-BENCHMARK(BM_Level_1_12)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Level_1_13)->Unit(benchmark::kSecond)->Iterations(1);
+void BM_Level_1_14(benchmark::State& state) {
+  runScene(state, "Level_1_14", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_14_run.txt", 1000);
+}
+BENCHMARK(BM_Level_1_14)->Unit(benchmark::kSecond)->Iterations(1);
 
-// The shooters' level again, with shield, super and magnet chosen for it and each tapped on the item bar once the
-// opening is gone and twice more as they run out (5 s each), so they run from frame 200 to the end. Speed and
-// feather are left out: they take the hero off the scripted route, and the run would end under the lose panel.
+// The bees' level again, with shield, super and magnet chosen for it and each tapped on the item bar once the
+// opening is gone and twice more as they run out (5 s each), so they run from frame 200 to the win (~890). Speed
+// and feather are left out: they take the hero off the scripted route, and the run would end under the lose panel.
 // The taps join the level's script, 10 frames apart (taps on the bar in back-to-back frames were not all taken).
-void BM_Level_1_12_PowerUps(benchmark::State& state) {
-  const std::string fixture = std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_12_run.txt";
+void BM_Level_1_14_PowerUps(benchmark::State& state) {
+  const std::string fixture = std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_14_run.txt";
   const std::string input = (std::filesystem::temp_directory_path() / "leapling_bench_powerups.txt").string();
   {
     std::ifstream in(fixture);
@@ -105,7 +110,7 @@ void BM_Level_1_12_PowerUps(benchmark::State& state) {
         lines.emplace(frame + 10 * i, std::to_string(frame + 10 * i) + " click " + std::to_string(buttonX[i]) + " 663");
     for (const auto& [frame, line] : lines) out << line << '\n';
   }
-  runScene(state, "Level_1_12", input, 1000, [](const std::string& data) {
+  runScene(state, "Level_1_14", input, 1000, [](const std::string& data) {
     std::filesystem::create_directories(data);
     auto prefs = Preferences::open(data);
     const char* slots[][2] = {{"item_shield", "item_shield_amount"}, {"item_super", "item_super_amount"},
@@ -123,7 +128,7 @@ void BM_Level_1_12_PowerUps(benchmark::State& state) {
   });
   std::filesystem::remove(input);
 }
-BENCHMARK(BM_Level_1_12_PowerUps)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_Level_1_14_PowerUps)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The finale: the longest level with most kinds at once.
 void BM_Level_1_19(benchmark::State& state) {

@@ -433,6 +433,11 @@ void PhysicsSystem::stockPairs(size_t n) {
   room(touching_);
   room(touchingPair_);
   room(spareNodes_);
+  // Buckets for as many pairs at once as there are colliders: a magnet's circle reaching a row of coins would
+  // otherwise grow the table in a steady frame.
+  for (PairMap* pairs : {&contactPairs_, &triggerPairs_})
+    if (static_cast<float>(pairs->bucket_count()) * pairs->max_load_factor() < static_cast<float>(n))
+      pairs->reserve(std::max(n, 2 * pairs->size()));
   PairMap made;
   while (spareNodes_.size() + contactPairs_.size() + triggerPairs_.size() < n)
     spareNodes_.push_back(made.extract(made.try_emplace(0).first));

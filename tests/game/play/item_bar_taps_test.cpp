@@ -14,7 +14,7 @@ namespace {
 
 class ItemBarTaps : public flowtest::FlowWorld {};
 
-// The shooters' level with three chosen items, five each, the hero running right as in its scripted run; the bar's
+// The plants' and trunks' level with three chosen items, five each, the hero running right as in its scripted run; the bar's
 // three buttons (x 565/640/715, y 663 at 1280×720) tapped through an input script, one after another at the gap
 // given in frames (0: all in one frame).
 TEST_F(ItemBarTaps, EveryScriptedTapOnItsOwnFrameIsTaken) {
@@ -39,7 +39,7 @@ TEST_F(ItemBarTaps, EveryScriptedTapOnItsOwnFrameIsTaken) {
     Graphics::setCurrent(g.get());
     world->system<RenderSystem>();
     ASSERT_TRUE(installContent(*world));
-    ASSERT_TRUE(world->loadSceneNow(world->buildIndexOf("Level_1_12")));
+    ASSERT_TRUE(world->loadSceneNow(world->buildIndexOf("Level_1_13")));
     const int first = 200;  // the opening banner gone, the hero on its way
     std::string text = "120 right down\n";
     for (int i = 0; i < 3; ++i)

@@ -59,7 +59,7 @@ class WideLevelCamera : public flowtest::FlowWorld {};
 
 TEST_F(WideLevelCamera, FollowsTheHeroToTheFarEndOfAMapWiderThanTheFramesBounds) {
   ASSERT_TRUE(installContent(*world));
-  const int index = world->buildIndexOf("Level_1_12");
+  const int index = world->buildIndexOf("Level_1_14");
   ASSERT_GE(index, 0);
   ASSERT_TRUE(world->loadSceneNow(index));
   seconds(3.5);  // the opening and the hero's arrival
@@ -71,7 +71,7 @@ TEST_F(WideLevelCamera, FollowsTheHeroToTheFarEndOfAMapWiderThanTheFramesBounds)
   ASSERT_NE(vcam, nullptr);
   EXPECT_EQ(vcam->boundsMax.x, 96);
   EXPECT_EQ(vcam->boundsMax.y, 18);
-  hero->transform().setPosition({88, 6, 0});  // on the raised ground before the trophy
+  hero->transform().setPosition({88, 6, 0});  // over the ground before the trophy
   seconds(2);
   EXPECT_GT(eye->transform().position().x, 80) << "the camera stopped short of the hero";
   EXPECT_LE(eye->transform().position().x, 86.01f) << "the view left the map";

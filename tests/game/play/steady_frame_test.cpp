@@ -96,9 +96,9 @@ void expectSteadyFramesAllocateNothing(World& world, const char* level, int minS
 
 TEST_F(SteadyFrame, TheFirstLevelStandingStillAllocatesNothing) { expectSteadyFramesAllocateNothing(*world, "Level_1_1", 120); }
 
-// Bees dropping stingers, trunks walking and looking, their bullets in flight through the coins over the ground.
-TEST_F(SteadyFrame, TheShootersLevelStandingStillAllocatesNothing) {
-  expectSteadyFramesAllocateNothing(*world, "Level_1_12", 60);
+// A bee looping near the start, dropping stingers through the coins over the ground.
+TEST_F(SteadyFrame, TheBeesLevelStandingStillAllocatesNothing) {
+  expectSteadyFramesAllocateNothing(*world, "Level_1_14", 60);
 }
 
 // Four chosen items in the bar, ready ones drawn full and a running shield draining: still nothing.
@@ -118,9 +118,9 @@ TEST_F(SteadyFrame, AnItemBarWithARunningPowerUpAllocatesNothing) {
   });
 }
 
-// The shooters' level with shield, super and magnet running at once (the super circle and the magnet circle
-// sweeping the level and its coins, three fills draining): still nothing.
-TEST_F(SteadyFrame, TheShootersLevelWithThreePowerUpsRunningAllocatesNothing) {
+// The bees' level with shield, super and magnet running at once (the super circle and the magnet circle
+// sweeping the level and its coins, stingers falling, three fills draining): still nothing.
+TEST_F(SteadyFrame, TheBeesLevelWithThreePowerUpsRunningAllocatesNothing) {
   PlayerPrefsHandler& store = PlayerPrefsHandler::Instance();
   store.SetItemShieldAmount(1);
   store.SetItemSuperAmount(1);
@@ -128,7 +128,7 @@ TEST_F(SteadyFrame, TheShootersLevelWithThreePowerUpsRunningAllocatesNothing) {
   store.SetSelectedLevelItems1(std::string("item_shield"));
   store.SetSelectedLevelItems2(std::string("item_super"));
   store.SetSelectedLevelItems3(std::string("item_magnet"));
-  expectSteadyFramesAllocateNothing(*world, "Level_1_12", 60, [this] {
+  expectSteadyFramesAllocateNothing(*world, "Level_1_14", 60, [this] {
     ActivatedItemsDisplayManager* bar = world->findObjectOfType<ActivatedItemsDisplayManager>();
     ASSERT_NE(bar, nullptr);
     bar->OnShieldItemClick();
