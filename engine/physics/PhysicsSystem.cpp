@@ -970,8 +970,9 @@ void PhysicsSystem::findTriggers() {
   }
   if (scripted > 0) {
     auto byIndex = [](const Rigidbody2D* a, const Rigidbody2D* b) { return a->index_ < b->index_; };
-    std::sort(bodies.begin(), bodies.begin() + static_cast<ptrdiff_t>(scripted), byIndex);
-    std::inplace_merge(bodies.begin(), bodies.begin() + static_cast<ptrdiff_t>(scripted), bodies.end(), byIndex);
+    // One sort of the whole list (each body is in it once): merging the two runs would take a buffer from the
+    // heap every step.
+    std::sort(bodies.begin(), bodies.end(), byIndex);
   }
   scriptMoved_.clear();
   for (Rigidbody2D* rb : bodies)

@@ -205,6 +205,36 @@ TEST(SteadyTriggers, CoinsCrossedAgainAndAgainAllocateNothing) {
   }
 }
 
+// A walker moved through its transform (as patrols and chickens are) beside a moving platform: every step lists
+// both kinds of movers for the trigger pass, in body order, and that takes nothing from the heap.
+TEST(SteadyTriggers, AWalkerBesideAMovingPlatformAllocatesNothing) {
+  World w;
+  GameObject* walker = w.createObject("Walker");
+  walker->AddComponent<Rigidbody2D>()->gravityScale = 0;
+  walker->AddComponent<BoxCollider2D>()->isTrigger = true;
+  GameObject* platform = w.createObject("Platform");
+  platform->transform().setPosition(Vec2{0, 5});
+  auto* lift = platform->AddComponent<Rigidbody2D>();
+  lift->bodyType = RigidbodyType2D::Kinematic;
+  platform->AddComponent<BoxCollider2D>();
+  const float dt = w.time().fixedDeltaTime;
+  auto steps = [&](int n) {
+    for (int f = 0; f < n; ++f) {
+      walker->transform().setPosition(walker->transform().position() + Vec3{0.05f, 0, 0});
+      lift->MovePosition(lift->position() + Vec2{0.05f, 0});
+      w.frame(dt);
+    }
+  };
+  steps(30);
+  gAllocations = 0;
+  gCounting = true;
+  steps(60);
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_GT(walker->transform().position().x, 4.0f);
+  EXPECT_GT(lift->position().x, 4.0f);
+}
+
 // A one-way plank lets the hero through and then holds it again at every pass: after the first, none of that
 // goes to the heap, and the plank still ends up holding.
 TEST(SteadyTriggers, APlankLettingTheHeroThroughAgainAndAgainAllocatesNothing) {
