@@ -464,17 +464,6 @@ def make_level_1_3():
     lv.write("Level_1_3", 0, 2)
 
 
-L17_W, L17_H, L17_SURFACE = 64, 18, 14
-L17_LEDGE = (6, 11, 10)            # first, last column and row of the stone ledge the coin crates hang under
-L17_COIN_BOXES = [(7, 1), (9, 3)]  # (column, hits needed) of the coin crates, one row under the ledge
-L17_DIP = (14, 25, 2)              # first, last column and depth of the dip the bouncy crates bridge
-L17_STONES = [14, 24]              # columns of the bouncy crates, their tops level with the ground
-L17_STAR_BOX = 29                  # column of the star crate, hanging where a jump reaches it
-L17_SHAFT = (31, 32, 33)           # hanging wall's column, then the shaft's two columns, capped by bricks
-L17_SHELF = 11                     # top row of the raised shelf right of the shaft
-L17_FLOOR = (40, 41)               # columns of the brick floor over a drop in the shelf
-
-
 def iprop(name, value):
     return {"name": name, "type": "int", "value": value}
 
@@ -483,43 +472,42 @@ def sprop(name, value):
     return {"name": name, "type": "string", "value": value}
 
 
+L17_W, L17_H, L17_SURFACE = 100, 20, 14
+L17_TRENCH = (8, 33, 2)            # first, last column and depth of the walled trench the snails' shells bounce in
+L17_SNAILS = [(14, 25)]
+L17_PIGS = [(36, 52)]
+L17_DIP = (66, 81, 1)              # first, last column and depth of the low ground under the radishes
+L17_RADISHES = [(67, 74, 3), (75, 80, 3)]  # first, last column, height over the low ground
+L17_STARS = [(13, 10), (43, 9), (70, 7)]   # over the jump into the trench, the bounce off the pig, the radish's
+
+
 def make_level_1_7():
+    """Shells, pigs and radishes: a snail in a walled trench whose kicked shell slides between the walls, an angry
+    pig on open ground and radishes floating over low ground."""
     lv = Layout(L17_W, L17_H, L17_SURFACE)
-    dip0, dip1, depth = L17_DIP
-    wall, shaft0, shaft1 = L17_SHAFT
-    lv.ground(0, dip0 - 1)
-    lv.ground(dip0, dip1, top=L17_SURFACE + depth)
-    lv.ground(dip1 + 1, shaft1)
-    lv.ground(shaft1 + 1, L17_W - 1, top=L17_SHELF)
-    for x in L17_FLOOR:  # the drop under the brick floor reaches down to the ground
-        for y in range(L17_SHELF, L17_SURFACE):
-            lv.dirt[y][x] = False
+    t0, t1, depth = L17_TRENCH
+    d0, d1, dip = L17_DIP
+    lv.ground(0, t0 - 1)
+    lv.ground(t0, t1, top=L17_SURFACE + depth)
+    lv.ground(t1 + 1, d0 - 1)
+    lv.ground(d0, d1, top=L17_SURFACE + dip)
+    lv.ground(d1 + 1, L17_W - 1)
     lv.stones(0, 0, 0, L17_SURFACE - 1)
-    lv.stones(L17_W - 1, L17_W - 1, 0, L17_SHELF - 1)
-    x0, x1, row = L17_LEDGE
-    lv.stones(x0, x1, row, row)
-    lv.stones(wall, wall, 2, L17_SHELF)  # walk under it into the shaft
-    lv.props = {4: "sign", 12: "flower", 28: "grass_tuft"}
-    ground = L17_SURFACE * TILE
-    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, ground)
-    lv.obj("End", "EndPoint", (L17_W - 5) * TILE + TILE // 2, L17_SHELF * TILE)
-    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, ground)
-
-    def centre(col, row):
-        return col * TILE + TILE // 2, row * TILE + TILE // 2
-
-    for i, (col, hits) in enumerate(L17_COIN_BOXES):
-        lv.obj("CoinBox%d" % (i + 1), "BoxOne", *centre(col, row + 1), props=[iprop("breaksNeeded", hits)])
-    for i, (col, content) in enumerate(zip(L17_STONES, ("BoxShield", "BoxHeart"))):
-        lv.obj("Stone%d" % (i + 1), "BoxTwo", *centre(col, L17_SURFACE), props=[sprop("gameObjectToSpawn", content)])
-    lv.obj("StarBox", "BoxThree", *centre(L17_STAR_BOX, L17_SURFACE - 3),
-           props=[iprop("starId", 0), sprop("gameObjectToSpawn", "BoxStar")])
-    for i, col in enumerate((shaft0, shaft1)):
-        lv.obj("Wall%d" % (i + 1), "Brick", *centre(col, L17_SHELF))
-    for i, col in enumerate(L17_FLOOR):
-        lv.obj("Floor%d" % (i + 1), "Brick", *centre(col, L17_SHELF))
-    lv.obj("Star2", "Star", *centre(x0 + 1, row - 1), props=[iprop("starId", 1)])
-    lv.obj("Star3", "Star", *centre(L17_W - 10, L17_SHELF - 3), props=[iprop("starId", 2)])
+    lv.stones(L17_W - 1, L17_W - 1, 0, L17_SURFACE - 1)
+    lv.props = {4: "sign", 35: "flower", 44: "bush", 60: "grass_tuft", 86: "rock", 94: "sign"}
+    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, L17_SURFACE * TILE)
+    lv.obj("End", "EndPoint", (L17_W - 5) * TILE + TILE // 2, L17_SURFACE * TILE)
+    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, L17_SURFACE * TILE)
+    for i, (first, last) in enumerate(L17_SNAILS):
+        snail_with_shells(lv, "Snail%d" % (i + 1), first, last, L17_SURFACE + depth)
+    for i, (first, last) in enumerate(L17_PIGS):
+        walker(lv, "AngryPig%d" % (i + 1), "AngryPigEnemy", first, last)
+    for i, (first, last, height) in enumerate(L17_RADISHES):
+        walker(lv, "Radish%d" % (i + 1), "RadishEnemy", first, last, y=L17_SURFACE + dip - height)
+    stars(lv, L17_STARS)
+    coins_on_ground(lv, 5, L17_W - 7)
+    coin_line(lv, 41, 45, 11, step=2)
+    pickups(lv, [("ArrowBundle", 30, L17_SURFACE + depth - 1), ("Fruit", 88, L17_SURFACE - 1)])
     lv.write("Level_1_7", 0, 6)
 
 
@@ -761,14 +749,6 @@ def make_level_1_11():
     lv.write("Level_1_11", 0, 10)
 
 
-L110_W, L110_H, L110_SURFACE = 100, 20, 14
-L110_TRENCH = (8, 33, 2)           # first, last column and depth of the walled trench the snails' shells bounce in
-L110_SNAILS = [(14, 25)]
-L110_PIGS = [(36, 52)]
-L110_DIP = (66, 81, 1)             # first, last column and depth of the low ground under the radishes
-L110_RADISHES = [(67, 74, 3), (75, 80, 3)]  # first, last column, height over the low ground
-
-
 def snail_with_shells(lv, name, first, last, floor):
     """A snail naming its hidden empty shell, which names the hidden live shell it wakes."""
     x = (first + last + 1) * TILE // 2
@@ -779,27 +759,43 @@ def snail_with_shells(lv, name, first, last, floor):
            extra=[{"name": "snailsShellEnemyEmptyObject", "type": "object", "value": empty}])
 
 
+L110_W, L110_H, L110_SURFACE = 86, 18, 14
+L110_FIRES = [12, 20, 22, 62, 75]  # vent columns: walked onto, the pair jumped, before the second portal, after it
+L110_PITS = [(28, 4), (53, 5)]
+L110_WALLS = [(42, 43), (68, 69)]  # stone from the top of the map to the ground: only the portals cross them
+L110_PORTALS = [(39, 46), (65, 72)]  # (near, far column) of the pair through each wall
+
+
 def make_level_1_10():
+    """Fire and portals, each alone on flat ground first: a vent walked onto (it lights under the hero and burns it
+    once), a pair of vents jumped over, a portal through a wall nothing crosses; then a vent before and after the
+    second pair of portals."""
     lv = Layout(L110_W, L110_H, L110_SURFACE)
-    t0, t1, depth = L110_TRENCH
-    d0, d1, dip = L110_DIP
-    lv.ground(0, t0 - 1)
-    lv.ground(t0, t1, top=L110_SURFACE + depth)
-    lv.ground(t1 + 1, d0 - 1)
-    lv.ground(d0, d1, top=L110_SURFACE + dip)
-    lv.ground(d1 + 1, L110_W - 1)
-    lv.stones(0, 0, 0, L110_SURFACE - 1)
-    lv.stones(L110_W - 1, L110_W - 1, 0, L110_SURFACE - 1)
-    lv.props = {4: "sign", 35: "flower", 44: "bush", 60: "grass_tuft", 86: "rock", 94: "sign"}
-    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, L110_SURFACE * TILE)
-    lv.obj("End", "EndPoint", (L110_W - 5) * TILE + TILE // 2, L110_SURFACE * TILE)
-    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, L110_SURFACE * TILE)
-    for i, (first, last) in enumerate(L110_SNAILS):
-        snail_with_shells(lv, "Snail%d" % (i + 1), first, last, L110_SURFACE + depth)
-    for i, (first, last) in enumerate(L110_PIGS):
-        walker(lv, "AngryPig%d" % (i + 1), "AngryPigEnemy", first, last)
-    for i, (first, last, height) in enumerate(L110_RADISHES):
-        walker(lv, "Radish%d" % (i + 1), "RadishEnemy", first, last, y=L110_SURFACE + dip - height)
+    s = L110_SURFACE
+    gap_ground(lv, L110_PITS)
+    for w0, w1 in L110_WALLS:
+        lv.stones(w0, w1, 0, s - 1)
+    edge_walls(lv)
+    lv.props = {4: "sign", 16: "flower", 35: "grass_tuft", 49: "bush", 59: "rock", 80: "sign"}
+    start_and_end(lv, 3, L110_W - 6)
+    pits(lv, L110_PITS)
+    ground = s * TILE
+    for i, col in enumerate(L110_FIRES):
+        lv.obj("Fire%d" % (i + 1), "Fire", col * TILE + TILE // 2, ground)
+    for i, (near_col, far_col) in enumerate(L110_PORTALS):
+        # Each portal sends the hero to the middle of its partner, inside the partner's trigger, a tile over the
+        # ground; the pair shares its manager's pause, so the hero is not sent straight back.
+        manager = lv.obj("PortalManager%d" % (i + 1), "PortalManager", (near_col + 2) * TILE, ground - 4 * TILE)
+        near = lv.obj("PortalNear%d" % (i + 1), "Portal", near_col * TILE + TILE // 2, ground - TILE)
+        far = lv.obj("PortalFar%d" % (i + 1), "Portal", far_col * TILE + TILE // 2, ground - TILE)
+        for own, partner in ((near, far), (far, near)):
+            lv.objects[own - 1]["properties"] = [oprop("portalManager", manager), oprop("destination", partner)]
+    f = L110_FIRES
+    stars(lv, [((f[1] + f[2]) / 2, s - 4), (L110_PITS[1][0] + 2, s - 4), (f[4], s - 4)])
+    coins_on_ground(lv, 5, L110_W - 8, skip=set(f) | {c for pair in L110_PORTALS for c in pair})
+    for first, width in L110_PITS:
+        coin_line(lv, first, first + width - 1, s - 3)
+    pickups(lv, [("Fruit", 49, s - 1), ("ArrowBundle", 34, s - 1)])
     lv.write("Level_1_10", 0, 9)
 
 
@@ -812,10 +808,10 @@ CLOCKS = {  # seconds on the level clock: about twice a good run early on, about
     "Level_1_4": 28,
     "Level_1_5": 42,
     "Level_1_6": 26,
-    "Level_1_7": 20,
+    "Level_1_7": 37,
     "Level_1_8": 34,
     "Level_1_9": 37,
-    "Level_1_10": 34,
+    "Level_1_10": 30,
     "Level_1_11": 31,
     "Level_1_12": 29,
     "Level_1_13": 18,
