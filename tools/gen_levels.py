@@ -759,11 +759,11 @@ def snail_with_shells(lv, name, first, last, floor):
            extra=[{"name": "snailsShellEnemyEmptyObject", "type": "object", "value": empty}])
 
 
-L110_W, L110_H, L110_SURFACE = 86, 18, 14
-L110_FIRES = [12, 20, 22, 62, 75]  # vent columns: walked onto, the pair jumped, before the second portal, after it
-L110_PITS = [(28, 4), (53, 5)]
-L110_WALLS = [(42, 43), (68, 69)]  # stone from the top of the map to the ground: only the portals cross them
-L110_PORTALS = [(39, 46), (65, 72)]  # (near, far column) of the pair through each wall
+L110_W, L110_H, L110_SURFACE = 88, 18, 14
+L110_FIRES = [12, 20, 22, 64, 73]  # vent columns: walked onto, the pair jumped, two jumped on the way to the last portal
+L110_PITS = [(31, 4), (51, 5)]
+L110_WALLS = [(42, 43), (76, 77)]  # stone from the top of the map to the ground: only the portals cross them
+L110_PORTALS = [(39, 46, 1), (75, 80, 2.5)]  # near, far column of the pair through each wall, the near one's height
 
 
 def make_level_1_10():
@@ -776,26 +776,27 @@ def make_level_1_10():
     for w0, w1 in L110_WALLS:
         lv.stones(w0, w1, 0, s - 1)
     edge_walls(lv)
-    lv.props = {4: "sign", 16: "flower", 35: "grass_tuft", 49: "bush", 59: "rock", 80: "sign"}
+    lv.props = {4: "sign", 16: "flower", 35: "grass_tuft", 49: "bush", 59: "rock", 85: "sign"}
     start_and_end(lv, 3, L110_W - 6)
     pits(lv, L110_PITS)
     ground = s * TILE
     for i, col in enumerate(L110_FIRES):
         lv.obj("Fire%d" % (i + 1), "Fire", col * TILE + TILE // 2, ground)
-    for i, (near_col, far_col) in enumerate(L110_PORTALS):
-        # Each portal sends the hero to the middle of its partner, inside the partner's trigger, a tile over the
-        # ground; the pair shares its manager's pause, so the hero is not sent straight back.
+    for i, (near_col, far_col, height) in enumerate(L110_PORTALS):
+        # Each portal sends the hero to the middle of its partner, inside the partner's trigger (the far one a tile
+        # over the ground); the pair shares its manager's pause, so the hero is not sent straight back. The last
+        # near portal hangs in front of the wall where the jump over the vent before it comes down.
         manager = lv.obj("PortalManager%d" % (i + 1), "PortalManager", (near_col + 2) * TILE, ground - 4 * TILE)
-        near = lv.obj("PortalNear%d" % (i + 1), "Portal", near_col * TILE + TILE // 2, ground - TILE)
+        near = lv.obj("PortalNear%d" % (i + 1), "Portal", near_col * TILE + TILE // 2, int(ground - height * TILE))
         far = lv.obj("PortalFar%d" % (i + 1), "Portal", far_col * TILE + TILE // 2, ground - TILE)
         for own, partner in ((near, far), (far, near)):
             lv.objects[own - 1]["properties"] = [oprop("portalManager", manager), oprop("destination", partner)]
     f = L110_FIRES
-    stars(lv, [((f[1] + f[2]) / 2, s - 4), (L110_PITS[1][0] + 2, s - 4), (f[4], s - 4)])
-    coins_on_ground(lv, 5, L110_W - 8, skip=set(f) | {c for pair in L110_PORTALS for c in pair})
+    stars(lv, [((f[1] + f[2]) / 2, s - 4), (L110_PITS[1][0] + 2, s - 4), (f[3], s - 4)])
+    coins_on_ground(lv, 5, L110_W - 8, skip=set(f) | {c for p in L110_PORTALS for c in p[:2]})
     for first, width in L110_PITS:
         coin_line(lv, first, first + width - 1, s - 3)
-    pickups(lv, [("Fruit", 49, s - 1), ("ArrowBundle", 34, s - 1)])
+    pickups(lv, [("ArrowBundle", 37, s - 1), ("Fruit", 48, s - 1)])
     lv.write("Level_1_10", 0, 9)
 
 
@@ -811,7 +812,7 @@ CLOCKS = {  # seconds on the level clock: about twice a good run early on, about
     "Level_1_7": 37,
     "Level_1_8": 34,
     "Level_1_9": 37,
-    "Level_1_10": 30,
+    "Level_1_10": 16,
     "Level_1_11": 31,
     "Level_1_12": 29,
     "Level_1_13": 18,
