@@ -760,7 +760,7 @@ def snail_with_shells(lv, name, first, last, floor):
 
 
 L110_W, L110_H, L110_SURFACE = 88, 18, 14
-L110_FIRES = [12, 20, 22, 64, 73]  # vent columns: walked onto, the pair jumped, two jumped on the way to the last portal
+L110_FIRES = [12, 20, 22, 64, 73]  # vents: walked onto, the pair jumped, two jumped on the way to the last portal
 L110_PITS = [(31, 4), (51, 5)]
 L110_WALLS = [(42, 43), (76, 77)]  # stone from the top of the map to the ground: only the portals cross them
 L110_PORTALS = [(39, 46, 1), (75, 80, 2.5)]  # near, far column of the pair through each wall, the near one's height
@@ -768,8 +768,8 @@ L110_PORTALS = [(39, 46, 1), (75, 80, 2.5)]  # near, far column of the pair thro
 
 def make_level_1_10():
     """Fire and portals, each alone on flat ground first: a vent walked onto (it lights under the hero and burns it
-    once), a pair of vents jumped over, a portal through a wall nothing crosses; then a vent before and after the
-    second pair of portals."""
+    once a flame), a pair of vents jumped over, a pair of portals through a wall nothing crosses; then two vents on
+    the way to the second pair, the last jumped into its near portal."""
     lv = Layout(L110_W, L110_H, L110_SURFACE)
     s = L110_SURFACE
     gap_ground(lv, L110_PITS)
