@@ -13,11 +13,32 @@
 
 #include "engine/app/App.hpp"
 #include "engine/core/FrameProfile.hpp"
+#include "engine/core/GameObject.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/World.hpp"
 #include "engine/services/Preferences.hpp"
 
 namespace leap {
 namespace {
+
+// While a case asks for it, the frame profile starts over on the first frame the level's end panel shows, so the
+// case's figures are those of the panel's frames alone (the world still drawn behind it).
+bool gFromEndPanel = false;
+bool gEndPanelSeen = false;
+class EndPanelWatch : public System {
+ public:
+  void input() override {
+    if (!gFromEndPanel || gEndPanelSeen) return;
+    GameObject* panel = World::current().find("EndPanel");
+    if (!panel || !panel->activeInHierarchy()) return;
+    gEndPanelSeen = true;
+    FrameProfile::global().reset();
+  }
+};
+const bool gWatchInstalled = [] {
+  App::addStartupHook([](World& w, const AppOptions&) { w.system<EndPanelWatch>(); });
+  return true;
+}();
 
 // `prepare` writes into the fresh data folder before each run, `check` reads it after.
 void runScene(benchmark::State& state, const std::string& scene, const std::string& input, long long frames,
@@ -70,6 +91,18 @@ void BM_Level_1_3(benchmark::State& state) {
   runScene(state, "Level_1_3", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_3_run.txt", 1300);
 }
 BENCHMARK(BM_Level_1_3)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Level_1_2's end panel on its own: the scripted run reaches the end near frame 900, then the panel stays up (the
+// score counting, the buttons waiting) for the rest of the 2,400 frames; only those frames are counted.
+void BM_Level_1_2_EndPanel(benchmark::State& state) {
+  gFromEndPanel = true;
+  gEndPanelSeen = false;
+  runScene(state, "Level_1_2", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_2_run.txt", 2400);
+  gFromEndPanel = false;
+  if (!gEndPanelSeen) state.SkipWithError("the end panel never showed");
+  state.counters["panel_frames"] = static_cast<double>(FrameProfile::global().frames());
+}
+BENCHMARK(BM_Level_1_2_EndPanel)->Unit(benchmark::kSecond)->Iterations(1);
 
 // Rocks, ducks, turtles, the rino's charge and the chicken's chase, by the level's scripted run.
 void BM_Level_1_11(benchmark::State& state) {

@@ -173,14 +173,79 @@ SDL_Surface* Graphics::screenPixels() {
   return screen;
 }
 
-void Graphics::blendFillRect(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-  if (a == 0) return;  // leaves every pixel as it was (a clear panel only there to take taps)
+namespace {
+// x / 255 rounded down, as SDL's blends round, exactly for every x up to 255 * 255.
+constexpr uint32_t div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
+
+// Pixels [x0, x1) × [y0, y1) of a screen whose channels sit on bytes of their own become the premultiplied
+// `source` plus each channel times (255 - alpha) / 255 (SDL's source-over, alpha kept), bytes outside `keep`
+// cleared. No channel's sum can pass 255 (the source's channel is at most alpha, the rest at most 255 - alpha),
+// so the bytes are added as they are. Four pixels a step, each byte in a 16-bit lane: a product stays under
+// 65536 and so does div255's sum.
+void blendPixels(SDL_Surface* screen, int x0, int y0, int x1, int y1, uint32_t source, uint32_t inv,
+                 uint32_t keep) {
+  Bytes16 add, mask;
+  for (int i = 0; i < 16; ++i) {
+    add[i] = static_cast<uint8_t>(source >> (8 * (i & 3)));
+    mask[i] = static_cast<uint8_t>(keep >> (8 * (i & 3)));
+  }
+  const uint16_t by = static_cast<uint16_t>(inv);
+  for (int y = y0; y < y1; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(screen->pixels) + static_cast<ptrdiff_t>(y) * screen->pitch);
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+      Bytes16 p;
+      std::memcpy(&p, row + x, sizeof p);
+      Lanes16 w = __builtin_convertvector(p, Lanes16) * by;
+      w = (w + 1 + (w >> 8)) >> 8;
+      p = (__builtin_convertvector(w, Bytes16) + add) & mask;
+      std::memcpy(row + x, &p, sizeof p);
+    }
+    for (; x < x1; ++x) {
+      uint32_t out = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        out |= (((source >> shift) & 255u) + div255(((row[x] >> shift) & 255u) * inv)) << shift;
+      row[x] = out & keep;
+    }
+  }
+}
+
+struct ScreenChannels {
+  int r, g, b;     // the colour channels' shifts
+  bool hasAlpha;   // alpha on the top byte (else the top byte stays clear)
+  uint32_t keep;   // the bytes a blended pixel keeps
+};
+ScreenChannels channelsOf(const SDL_PixelFormat* f) {
+  const bool hasAlpha = f->Amask != 0;
+  return {f->Rshift, f->Gshift, f->Bshift, hasAlpha,
+          hasAlpha ? 0xffffffffu : (0xffu << f->Rshift) | (0xffu << f->Gshift) | (0xffu << f->Bshift)};
+}
+
+void fillBlended(SDL_Surface* screen, int x0, int y0, int x1, int y1, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  if (a == 0 || x0 >= x1 || y0 >= y1) return;  // alpha 0 gives back every pixel as it was
+  const ScreenChannels c = channelsOf(screen->format);
+  const uint32_t source = (div255(r * a) << c.r) | (div255(g * a) << c.g) | (div255(b * a) << c.b) |
+                          (c.hasAlpha ? a << 24 : 0u);
+  blendPixels(screen, x0, y0, x1, y1, source, 255u - a, c.keep);
+}
+}  // namespace
+
+SDL_Surface* Graphics::blendTarget() {
   SDL_Surface* screen = inTarget_ || SDL_RenderIsClipEnabled(renderer_) ? nullptr : screenPixels();
   const SDL_PixelFormat* f = screen ? screen->format : nullptr;
-  // Our blend is SDL's (source over, alpha kept) for the usual 8-bit channels at 0, 8, 16 (and 24 for alpha).
+  // Our blends are SDL's for the usual 8-bit channels at 0, 8, 16 (and 24 for alpha).
   const bool plain = f && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 && (f->Rshift % 8) == 0 &&
                      (f->Gshift % 8) == 0 && (f->Bshift % 8) == 0 && (f->Amask == 0 || f->Amask == 0xff000000u);
-  if (!plain) {
+  return plain ? screen : nullptr;
+}
+
+void Graphics::blendFillRect(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  if (a == 0) return;  // leaves every pixel as it was (a clear panel only there to take taps)
+  SDL_Surface* screen = blendTarget();
+  if (!screen) {
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     SDL_FRect rect{x, y, w, h};
     if (SDL_RenderFillRectF(renderer_, &rect) != 0) drawFailed("fill");
@@ -190,26 +255,78 @@ void Graphics::blendFillRect(float x, float y, float w, float h, uint8_t r, uint
   const int x0 = std::max(0, static_cast<int>(x)), y0 = std::max(0, static_cast<int>(y));
   const int x1 = std::min(screen->w, static_cast<int>(x) + std::max(static_cast<int>(w), 1));
   const int y1 = std::min(screen->h, static_cast<int>(y) + std::max(static_cast<int>(h), 1));
-  if (x0 >= x1 || y0 >= y1) return;
-  // Premultiplied source plus the destination times (255 - alpha), per channel, rounded as SDL does (x / 255).
-  // Every channel sits on a byte of its own, so two at a time share a word (bytes 0 and 2, then 1 and 3); a
-  // product stays under 65536 in its half, and (x + 1 + (x >> 8)) >> 8 is x / 255 exactly for those.
-  const uint32_t inv = 255u - a;
-  const uint32_t pr = r * a / 255u, pg = g * a / 255u, pb = b * a / 255u, pa = a;
-  const bool hasAlpha = f->Amask != 0;
-  const uint32_t source = (pr << f->Rshift) | (pg << f->Gshift) | (pb << f->Bshift) | (hasAlpha ? pa << 24 : 0u);
-  const uint32_t keep = hasAlpha ? 0xffffffffu : (0xffu << f->Rshift) | (0xffu << f->Gshift) | (0xffu << f->Bshift);
-  constexpr uint32_t kHalves = 0x00ff00ffu, kOnes = 0x00010001u;
-  for (int yy = y0; yy < y1; ++yy) {
-    auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(screen->pixels) + static_cast<ptrdiff_t>(yy) * screen->pitch);
-    for (int xx = x0; xx < x1; ++xx) {
-      const uint32_t p = row[xx];
-      uint32_t even = (p & kHalves) * inv, odd = ((p >> 8) & kHalves) * inv;
-      even = ((even + kOnes + ((even >> 8) & kHalves)) >> 8) & kHalves;
-      odd = ((odd + kOnes + ((odd >> 8) & kHalves)) >> 8) & kHalves;
-      row[xx] = (source + (even | (odd << 8))) & keep;
+  fillBlended(screen, x0, y0, x1, y1, r, g, b, a);
+}
+
+bool Graphics::blendCopy(const SDL_Surface* picture, int srcX, int srcY, int srcW, int srcH, float x, float y,
+                         float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  if (!picture || picture->format->format != SDL_PIXELFORMAT_RGBA32 || srcX < 0 || srcY < 0 || srcW <= 0 ||
+      srcH <= 0 || srcX + srcW > picture->w || srcY + srcH > picture->h || !(x >= 0 && y >= 0))
+    return false;
+  // The software renderer truncates the corner and the size each on its own.
+  const int dx = static_cast<int>(x), dy = static_cast<int>(y), dw = static_cast<int>(w), dh = static_cast<int>(h);
+  const bool tinted = r != 255 || g != 255 || b != 255 || a != 255;
+  if (dw <= 0 || dh <= 0 || (!tinted && dw == srcW && dh == srcH)) return false;
+  SDL_Surface* screen = blendTarget();
+  if (!screen || dx + dw > screen->w || dy + dh > screen->h) return false;
+  SDL_RenderFlush(renderer_);
+
+  const auto* base = static_cast<const Uint8*>(picture->pixels);
+  auto sourceRow = [&](int row) {
+    return reinterpret_cast<const uint32_t*>(base + static_cast<ptrdiff_t>(srcY + row) * picture->pitch) + srcX;
+  };
+  // One colour all over (a panel's middle, a frame's edge): the tinted colour is filled, the same pixels faster.
+  const uint32_t first = sourceRow(0)[0];
+  bool uniform = true;
+  for (int row = 0; row < srcH && uniform; ++row) {
+    const uint32_t* p = sourceRow(row);
+    for (int i = 0; i < srcW; ++i)
+      if (p[i] != first) {
+        uniform = false;
+        break;
+      }
+  }
+  if (uniform) {
+    fillBlended(screen, dx, dy, dx + dw, dy + dh, div255((first & 255u) * r), div255(((first >> 8) & 255u) * g),
+                div255(((first >> 16) & 255u) * b), div255((first >> 24) * a));
+    return true;
+  }
+
+  // SDL's nearest sampling: 16.16 steps, each row and column sampled at its middle.
+  const uint32_t stepX = (static_cast<uint32_t>(srcW) << 16) / static_cast<uint32_t>(dw);
+  const uint32_t stepY = (static_cast<uint32_t>(srcH) << 16) / static_cast<uint32_t>(dh);
+  copyColumns_.resize(static_cast<size_t>(dw));
+  uint32_t posX = stepX / 2;
+  for (int i = 0; i < dw; ++i, posX += stepX) copyColumns_[static_cast<size_t>(i)] = static_cast<int>(posX >> 16);
+  const ScreenChannels c = channelsOf(screen->format);
+  const bool tintColour = r != 255 || g != 255 || b != 255, tintAlpha = a != 255;
+  uint32_t posY = stepY / 2;
+  for (int j = 0; j < dh; ++j, posY += stepY) {
+    const uint32_t* from = sourceRow(static_cast<int>(posY >> 16));
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(screen->pixels) +
+                                            static_cast<ptrdiff_t>(dy + j) * screen->pitch) + dx;
+    for (int i = 0; i < dw; ++i) {
+      const uint32_t s = from[copyColumns_[static_cast<size_t>(i)]];
+      uint32_t sa = s >> 24;
+      if (tintAlpha) sa = div255(sa * a);
+      if (sa == 0) {  // nothing of the source shows
+        row[i] &= c.keep;
+        continue;
+      }
+      uint32_t sr = s & 255u, sg = (s >> 8) & 255u, sb = (s >> 16) & 255u;
+      if (tintColour) sr = div255(sr * r), sg = div255(sg * g), sb = div255(sb * b);
+      uint32_t da = 255;
+      if (sa < 255) {
+        const uint32_t d = row[i], inv = 255u - sa;
+        sr = div255(sr * sa) + div255(((d >> c.r) & 255u) * inv);
+        sg = div255(sg * sa) + div255(((d >> c.g) & 255u) * inv);
+        sb = div255(sb * sa) + div255(((d >> c.b) & 255u) * inv);
+        da = sa + div255((d >> 24) * inv);
+      }
+      row[i] = (sr << c.r) | (sg << c.g) | (sb << c.b) | (c.hasAlpha ? da << 24 : 0u);
     }
   }
+  return true;
 }
 
 void Graphics::endWorldTarget(int dstX, int dstY, int dstW, int dstH) {

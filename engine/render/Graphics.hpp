@@ -57,6 +57,12 @@ class Graphics {
   // A see-through colour over a screen rectangle (pixels [x, x + w) × [y, y + h), as SDL truncates them). On the
   // software renderer it is blended here, many times faster than SDL's per-pixel fill; elsewhere SDL fills it.
   void blendFillRect(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+  // A blended copy of part of an RGBA32 picture (a texture's own pixels) over a screen rectangle, tinted by
+  // (r, g, b, a): on the software renderer it is blended here with the same pixels SDL's copy gives, and true;
+  // false where only SDL can draw it (into a target, clipped, partly off screen, other pixel formats, or an
+  // untinted copy at its own size, which SDL blends by other rules), and nothing is drawn.
+  bool blendCopy(const SDL_Surface* picture, int srcX, int srcY, int srcW, int srcH, float x, float y, float w,
+                 float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
   // Writes what is on screen now to a PNG file; false (logged) on failure.
   bool screenshot(const std::string& path);
   // The colour of one pixel of the current frame (tests).
@@ -74,8 +80,10 @@ class Graphics {
   // The software renderer's own stretch is slow; it is done here into the screen's pixels instead.
   bool softwareStretch_ = false;
   SDL_Surface* screenPixels();  // the screen's 32-bit pixels when this process may write them; null otherwise
+  SDL_Surface* blendTarget();   // those pixels when blends may be done here (8-bit channels, no clip or target)
   std::vector<uint32_t> targetPixels_;
   std::vector<int> stretchColumns_;
+  std::vector<int> copyColumns_;
   int targetW_ = 0, targetH_ = 0;
   bool inTarget_ = false;
   bool targetFailed_ = false;

@@ -42,6 +42,8 @@ class Texture {
   Color pixel(int x, int y) const;
   // True when every pixel of this rectangle is fully opaque (drawn without blending).
   bool opaque(int x, int y, int w, int h) const;
+  // The image's own pixels (RGBA32), which its textures are made from; null when it has none.
+  const SDL_Surface* pixels() const { return surface_; }
 
   // The image at this content path, cached; null (logged) when it cannot be read.
   static std::shared_ptr<Texture> load(const std::string& contentPath);

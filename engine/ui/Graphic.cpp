@@ -172,6 +172,9 @@ void Image::draw(Graphics& g, const UiFrame& f, float groupAlpha) {
     const SDL_Rect src{sx, sy, static_cast<int>(std::lround(tb.x * texW)) - sx,
                        static_cast<int>(std::lround(tb.y * texH)) - sy};
     if (src.w <= 0 || src.h <= 0) return;
+    if (flip == SDL_FLIP_NONE && g.blendCopy(sprite->texture->pixels(), src.x, src.y, src.w, src.h, dst.x, dst.y,
+                                             dst.w, dst.h, sc.r, sc.g, sc.b, sc.a))
+      return;
     const int rc = flip == SDL_FLIP_NONE
                        ? SDL_RenderCopyF(r, tex, &src, &dst)
                        : SDL_RenderCopyExF(r, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
