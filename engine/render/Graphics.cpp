@@ -213,6 +213,29 @@ void blendPixels(SDL_Surface* screen, int x0, int y0, int x1, int y1, uint32_t s
   }
 }
 
+// The same with a source and a 255 - alpha (on all four bytes) of each pixel's own.
+void blendRun(uint32_t* row, const uint32_t* add, const uint32_t* inv, int n, uint32_t keep) {
+  Bytes16 mask;
+  for (int i = 0; i < 16; ++i) mask[i] = static_cast<uint8_t>(keep >> (8 * (i & 3)));
+  int x = 0;
+  for (; x + 4 <= n; x += 4) {
+    Bytes16 p, s, v;
+    std::memcpy(&p, row + x, sizeof p);
+    std::memcpy(&s, add + x, sizeof s);
+    std::memcpy(&v, inv + x, sizeof v);
+    Lanes16 w = __builtin_convertvector(p, Lanes16) * __builtin_convertvector(v, Lanes16);
+    w = (w + 1 + (w >> 8)) >> 8;
+    p = (__builtin_convertvector(w, Bytes16) + s) & mask;
+    std::memcpy(row + x, &p, sizeof p);
+  }
+  for (; x < n; ++x) {
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      out |= (((add[x] >> shift) & 255u) + div255(((row[x] >> shift) & 255u) * ((inv[x] >> shift) & 255u))) << shift;
+    row[x] = out & keep;
+  }
+}
+
 struct ScreenChannels {
   int r, g, b;     // the colour channels' shifts
   bool hasAlpha;   // alpha on the top byte (else the top byte stays clear)
@@ -292,39 +315,46 @@ bool Graphics::blendCopy(const SDL_Surface* picture, int srcX, int srcY, int src
     return true;
   }
 
-  // SDL's nearest sampling: 16.16 steps, each row and column sampled at its middle.
+  // Each source pixel tinted and premultiplied once, in the screen's byte order, beside its 255 - alpha on all
+  // four bytes: the blend is then the fill's, with a source and an alpha of each pixel's own.
+  const ScreenChannels c = channelsOf(screen->format);
+  const size_t cells = static_cast<size_t>(srcW) * static_cast<size_t>(srcH);
+  tintAdd_.resize(cells);
+  tintInv_.resize(cells);
+  for (int row = 0; row < srcH; ++row) {
+    const uint32_t* p = sourceRow(row);
+    for (int i = 0; i < srcW; ++i) {
+      const uint32_t s = p[i];
+      const uint32_t sa = div255((s >> 24) * a);
+      const uint32_t sr = div255(div255((s & 255u) * r) * sa), sg = div255(div255(((s >> 8) & 255u) * g) * sa),
+                     sb = div255(div255(((s >> 16) & 255u) * b) * sa);
+      const size_t k = static_cast<size_t>(row) * static_cast<size_t>(srcW) + static_cast<size_t>(i);
+      tintAdd_[k] = (sr << c.r) | (sg << c.g) | (sb << c.b) | (c.hasAlpha ? sa << 24 : 0u);
+      tintInv_[k] = (255u - sa) * 0x01010101u;
+    }
+  }
+  // SDL's nearest sampling: 16.16 steps, each row and column sampled at its middle. A screen row takes its
+  // source row laid out at screen width, made again only when the source row changes.
   const uint32_t stepX = (static_cast<uint32_t>(srcW) << 16) / static_cast<uint32_t>(dw);
   const uint32_t stepY = (static_cast<uint32_t>(srcH) << 16) / static_cast<uint32_t>(dh);
-  copyColumns_.resize(static_cast<size_t>(dw));
-  uint32_t posX = stepX / 2;
-  for (int i = 0; i < dw; ++i, posX += stepX) copyColumns_[static_cast<size_t>(i)] = static_cast<int>(posX >> 16);
-  const ScreenChannels c = channelsOf(screen->format);
-  const bool tintColour = r != 255 || g != 255 || b != 255, tintAlpha = a != 255;
+  rowAdd_.resize(static_cast<size_t>(dw));
+  rowInv_.resize(static_cast<size_t>(dw));
   uint32_t posY = stepY / 2;
+  int laidOut = -1;
   for (int j = 0; j < dh; ++j, posY += stepY) {
-    const uint32_t* from = sourceRow(static_cast<int>(posY >> 16));
+    const int from = static_cast<int>(posY >> 16);
+    if (from != laidOut) {
+      const size_t base = static_cast<size_t>(from) * static_cast<size_t>(srcW);
+      uint32_t posX = stepX / 2;
+      for (size_t i = 0; i < static_cast<size_t>(dw); ++i, posX += stepX) {
+        rowAdd_[i] = tintAdd_[base + (posX >> 16)];
+        rowInv_[i] = tintInv_[base + (posX >> 16)];
+      }
+      laidOut = from;
+    }
     auto* row = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(screen->pixels) +
                                             static_cast<ptrdiff_t>(dy + j) * screen->pitch) + dx;
-    for (int i = 0; i < dw; ++i) {
-      const uint32_t s = from[copyColumns_[static_cast<size_t>(i)]];
-      uint32_t sa = s >> 24;
-      if (tintAlpha) sa = div255(sa * a);
-      if (sa == 0) {  // nothing of the source shows
-        row[i] &= c.keep;
-        continue;
-      }
-      uint32_t sr = s & 255u, sg = (s >> 8) & 255u, sb = (s >> 16) & 255u;
-      if (tintColour) sr = div255(sr * r), sg = div255(sg * g), sb = div255(sb * b);
-      uint32_t da = 255;
-      if (sa < 255) {
-        const uint32_t d = row[i], inv = 255u - sa;
-        sr = div255(sr * sa) + div255(((d >> c.r) & 255u) * inv);
-        sg = div255(sg * sa) + div255(((d >> c.g) & 255u) * inv);
-        sb = div255(sb * sa) + div255(((d >> c.b) & 255u) * inv);
-        da = sa + div255((d >> 24) * inv);
-      }
-      row[i] = (sr << c.r) | (sg << c.g) | (sb << c.b) | (c.hasAlpha ? da << 24 : 0u);
-    }
+    blendRun(row, rowAdd_.data(), rowInv_.data(), dw, c.keep);
   }
   return true;
 }

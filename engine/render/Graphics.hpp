@@ -83,7 +83,7 @@ class Graphics {
   SDL_Surface* blendTarget();   // those pixels when blends may be done here (8-bit channels, no clip or target)
   std::vector<uint32_t> targetPixels_;
   std::vector<int> stretchColumns_;
-  std::vector<int> copyColumns_;
+  std::vector<uint32_t> tintAdd_, tintInv_, rowAdd_, rowInv_;  // a blended copy's tinted source, then one row
   int targetW_ = 0, targetH_ = 0;
   bool inTarget_ = false;
   bool targetFailed_ = false;
