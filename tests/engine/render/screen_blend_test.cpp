@@ -123,7 +123,7 @@ TEST(ScreenBlend, CopiesGiveSdlsPixels) {
       {"stretched by an odd ratio, colour and alpha", 0, {1, 2, 7, 3}, {5, 6, 61, 23}, 0x4a, 0x58, 0x78, 0xf4, true},
       {"shrunk", 0, {0, 0, 16, 16}, {30, 20, 5, 7}, 200, 100, 50, 128, true},
       {"fractional corner and size", 0, {0, 0, 16, 16}, {3.7f, 2.2f, 40.9f, 17.5f}, 255, 255, 255, 0x80, true},
-      {"one pixel stretched", 0, {4, 4, 1, 1}, {20, 10, 33, 2}, 255, 255, 255, 0x40, true},
+      {"one pixel stretched", 0, {5, 4, 1, 1}, {20, 10, 33, 2}, 255, 255, 255, 0x40, true},
       {"clear alpha", 0, {0, 0, 16, 16}, {0, 0, 50, 50}, 255, 255, 255, 0, true},
       {"a one-colour middle stretched", 1, {5, 5, 6, 6}, {12, 8, 70, 40}, 255, 255, 255, 0xe0, true},
       {"a see-through one-colour middle, coloured", 2, {0, 0, 16, 16}, {0, 0, 96, 64}, 0xc4, 0x5c, 0x5c, 0xc8, true},
@@ -160,7 +160,7 @@ TEST(ScreenBlend, CopiesGiveSdlsPixels) {
       SDL_SetTextureAlphaMod(t, c.a);
       ASSERT_EQ(SDL_RenderCopyF(sdls.renderer, t, &c.src, &c.dst), 0);
       const std::vector<Uint32> expected = sdls.pixels();
-      EXPECT_GT(differing(expected, before), 0) << "the case draws nothing";
+      if (c.a != 0) EXPECT_GT(differing(expected, before), 0) << "the case draws nothing";
       EXPECT_EQ(differing(ours.pixels(), expected), 0);
     }
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
