@@ -628,68 +628,71 @@ def make_level_1_12():
     coin_line(lv, pit, pit + width - 1, s - 3)
     pickups(lv, [("Fruit", 65, s - 1), ("ArrowBundle", 40, s - 1)])
     lv.write("Level_1_12", 0, 11)
-L19_W, L19_H, L19_SURFACE = 86, 18, 14
+L19_W, L19_H, L19_SURFACE = 112, 18, 14
+L19_PLANK = (7, 3)          # column of the one-way plank by the start and its height over the ground
 L19_PIT = (10, 10)          # (first column, width) the shuttle crosses
-L19_SAND = (21, 26)         # first, last column of sand
-L19_LIFT_PIT = (28, 3)      # the lift rises out of it, flush with both edges when down
-L19_DIP = (38, 4, 2)        # first column, width, depth of the dip the first cloud sinks into
-L19_LONG_PIT = (44, 12)     # the falling kinds, edge to edge
-L19_MUD = (58, 64)
-L19_BRIDGE = (68, 75)       # a frosted stone bridge over a pit
+L19_SAND = (22, 27)         # first, last column of sand
+L19_LIFT_PIT = (30, 3)      # the lift rises out of it, flush with both edges when down
+L19_ORBIT = (39, 9)         # column and row of the orbit's centre, over flat ground; star 1 over its top
+L19_CLOUD_DIP = (46, 4, 2)  # first column, width, depth of the dip the first cloud sinks into
+L19_CRUMBLE_DIP = (53, 6, 2)     # crumbling platforms alone over a dip the hero climbs out of
+L19_PROPELLER_DIP = (62, 6, 2)   # propeller platforms alone, the same
+L19_LONG_PIT = (71, 12)     # all three falling kinds mixed, edge to edge
+L19_MUD = (86, 92)
+L19_BRIDGE = (96, 103)      # a stone bridge over a pit
 
 
 def make_level_1_9():
+    """Platforms and special ground: the one-way plank, a shuttle, sand, a lift, an orbiting slab, then each falling
+    kind alone over a shallow dip (a cloud, crumbling, propellers), all three over a long pit, mud and a bridge."""
     lv = Layout(L19_W, L19_H, L19_SURFACE)
-    pit, pw = L19_PIT
-    lift, lw = L19_LIFT_PIT
-    dip, dw, depth = L19_DIP
-    long_pit, long_w = L19_LONG_PIT
+    s = L19_SURFACE
     b0, b1 = L19_BRIDGE
-    lv.ground(0, pit - 1)
-    lv.ground(pit + pw, lift - 1)
-    lv.ground(lift + lw, dip - 1)
-    lv.ground(dip, dip + dw - 1, L19_SURFACE + depth)
-    lv.ground(dip + dw, long_pit - 1)
-    lv.ground(long_pit + long_w, b0 - 1)
-    lv.ground(b1 + 1, L19_W - 1)
-    lv.stones(b0, b1, L19_SURFACE, L19_SURFACE)
-    lv.stones(0, 0, 0, L19_SURFACE - 1)
-    lv.stones(L19_W - 1, L19_W - 1, 0, L19_SURFACE - 1)
-    for x in range(L19_SAND[0], L19_SAND[1] + 1):
-        for y in range(L19_SURFACE, L19_H):
-            lv.kinds[(x, y)] = "sand"
-    for x in range(L19_MUD[0], L19_MUD[1] + 1):
-        for y in range(L19_SURFACE, L19_H):
-            lv.kinds[(x, y)] = "mud"
+    gap_ground(lv, [L19_PIT, L19_LIFT_PIT, L19_LONG_PIT, (b0, b1 - b0 + 1)])
+    dips = [L19_CLOUD_DIP, L19_CRUMBLE_DIP, L19_PROPELLER_DIP]
+    for first, width, depth in dips:
+        for x in range(first, first + width):
+            for y in range(s, s + depth):
+                lv.dirt[y][x] = False
+    lv.stones(b0, b1, s, s)
+    ground_kind(lv, *L19_SAND, "sand")
+    ground_kind(lv, *L19_MUD, "mud")
     # A mud wall beside the start: a column of mud the hero can slide down.
-    for y in range(5, L19_SURFACE):
+    for y in range(5, s):
         lv.dirt[y][1] = True
         lv.kinds[(1, y)] = "mud"
-    lv.props = {4: "sign", 24: "rock", 61: "grass_tuft", 80: "sign"}
-    surface = L19_SURFACE * TILE
-    lv.obj("Start", "StartPoint", 4 * TILE + TILE // 2, surface)
-    lv.obj("End", "EndPoint", (L19_W - 5) * TILE + TILE // 2, surface)
-    lv.obj("Hero", "Hero", 4 * TILE + TILE // 2, surface)
-    for i, (first, width) in enumerate(((pit, pw), (lift, lw), (long_pit, long_w), (b0, b1 - b0 + 1))):
-        lv.obj("KillZone%d" % (i + 1), "KillZone", first * TILE, (L19_H - 2) * TILE, width * TILE, 2 * TILE)
-    lv.obj("RespawnPoint1", "RespawnPoint", (pit - 2) * TILE + TILE // 2, surface)
-    lv.obj("RespawnPoint2", "RespawnPoint", (long_pit - 2) * TILE + TILE // 2, surface)
-    lv.obj("MudWall1", "MudWall", 2 * TILE, 5 * TILE, TILE, (L19_SURFACE - 5) * TILE)
-    lv.obj("FrostGround1", "FrostGround", b0 * TILE, surface - TILE, (b1 - b0 + 1) * TILE, TILE)
+    edge_walls(lv)
+    lv.props = {4: "sign", 21: "grass_tuft", 35: "rock", 51: "flower", 84: "bush", 94: "grass_tuft", 106: "sign"}
+    start_and_end(lv, 4, L19_W - 5)
+    pits(lv, [L19_PIT, L19_LIFT_PIT, L19_LONG_PIT, (b0, b1 - b0 + 1)])
+    lv.obj("MudWall1", "MudWall", 2 * TILE, 5 * TILE, TILE, (s - 5) * TILE)
     # Platform positions are their centres; each top is level with the ground it joins (tops 0.5 or 0.375 thick).
-    lv.obj("Shuttle1", "MovingPlatform", (pit + pw / 2) * TILE, surface + 4)
-    lv.obj("Lift1", "MovingPlatform", (lift + lw / 2) * TILE, surface + 4,
-           props=[{"name": "movingPlatformMovementDirection", "type": "int", "value": 1}, fprop("minPos", 0.0),
-                  fprop("maxPos", 3.0)])
-    lv.obj("Orbit1", "OrbitingPlatform", (L19_SAND[0] + 3) * TILE, 8 * TILE)
-    # A plank three tiles over the start's ground to jump up through (its top 3 px over its centre).
-    lv.obj("OneWayPlank1", "OneWayPlatform", 7 * TILE + TILE // 2, surface - 3 * TILE + 3)
-    lv.obj("Cloud1", "RespawnFallingPlatform", (dip + 1) * TILE, surface + 4)  # flush with the left edge
-    kinds = ["FallingPlatform", "FallingPlatform", "RespawnFallingPlatform", "MovingUpFallingPlatform",
-             "MovingUpFallingPlatform", "FallingPlatform"]
-    for i, cls in enumerate(kinds):
-        thick = 3 if cls == "MovingUpFallingPlatform" else 4
-        lv.obj("%s%d" % (cls, i + 1), cls, (long_pit + 1 + 2 * i) * TILE, surface + thick)
+    pit, pw = L19_PIT
+    lift, lw = L19_LIFT_PIT
+    lv.obj("Shuttle1", "MovingPlatform", (pit + pw / 2) * TILE, s * TILE + 4)
+    lv.obj("Lift1", "MovingPlatform", (lift + lw / 2) * TILE, s * TILE + 4,
+           props=[iprop("movingPlatformMovementDirection", 1), fprop("minPos", 0.0), fprop("maxPos", 3.0)])
+    ocol, orow = L19_ORBIT
+    lv.obj("Orbit1", "OrbitingPlatform", ocol * TILE + TILE // 2, orow * TILE)
+    plank(lv, "OneWayPlank1", L19_PLANK[0], s - L19_PLANK[1])
+    cloud, _w, _d = L19_CLOUD_DIP
+    lv.obj("Cloud1", "RespawnFallingPlatform", (cloud + 1) * TILE, s * TILE + 4)  # flush with the left edge
+    crumbling_bridge(lv, L19_CRUMBLE_DIP[0], L19_CRUMBLE_DIP[1])
+    crumbling_bridge(lv, L19_PROPELLER_DIP[0], L19_PROPELLER_DIP[1], kinds=("MovingUpFallingPlatform",))
+    long_pit, long_w = L19_LONG_PIT
+    crumbling_bridge(lv, long_pit, long_w,
+                     kinds=("FallingPlatform", "RespawnFallingPlatform", "MovingUpFallingPlatform"))
+    # Star 0 over the plank, star 1 over the orbit's top (only a ride up reaches it), star 2 over the long pit.
+    stars(lv, [(L19_PLANK[0], s - L19_PLANK[1] - 3), (ocol, orow - 5), (long_pit + 6, s - 4)])
+    coins_on_ground(lv, 5, L19_W - 7, skip={L19_PLANK[0]})
+    coin_line(lv, L19_PLANK[0] - 1, L19_PLANK[0] + 1, s - L19_PLANK[1] - 1)
+    coin_line(lv, pit + 1, pit + pw - 2, s - 2, step=2)
+    coin_line(lv, lift, lift + lw - 1, s - 4)
+    for first, width, _depth in dips:
+        coin_line(lv, first, first + width - 1, s - 2, step=2)
+    coin_line(lv, long_pit, long_pit + long_w - 1, s - 2, step=2)
+    coin_line(lv, b0, b1, s - 2, step=2)
+    pickups(lv, [("Fruit", 43, s - 1), ("ArrowBundle", 33, s - 1), ("Heart", 60, s - 1)])
     lv.write("Level_1_9", 0, 8)
 
 
