@@ -682,7 +682,8 @@ def make_level_1_9():
     long_pit, long_w = L19_LONG_PIT
     crumbling_bridge(lv, long_pit, long_w,
                      kinds=("FallingPlatform", "RespawnFallingPlatform", "MovingUpFallingPlatform"))
-    # Star 0 over the plank, star 1 over the orbit's top (only a ride up reaches it), star 2 over the long pit.
+    # Star 0 over the plank, star 1 over the orbit's top (for a jump from the slab up there), star 2 over the long
+    # pit.
     stars(lv, [(L19_PLANK[0], s - L19_PLANK[1] - 3), (ocol, orow - 5), (long_pit + 6, s - 4)])
     coins_on_ground(lv, 5, L19_W - 7, skip={L19_PLANK[0]})
     coin_line(lv, L19_PLANK[0] - 1, L19_PLANK[0] + 1, s - L19_PLANK[1] - 1)
