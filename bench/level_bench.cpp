@@ -104,9 +104,9 @@ void BM_Level_1_2_EndPanel(benchmark::State& state) {
 }
 BENCHMARK(BM_Level_1_2_EndPanel)->Unit(benchmark::kSecond)->Iterations(1);
 
-// Rocks, ducks, turtles, the rino's charge and the chicken's chase, by the level's scripted run.
+// Rocks breaking into their pieces, ducks hopping and turtles' spikes, by the level's scripted run.
 void BM_Level_1_11(benchmark::State& state) {
-  runScene(state, "Level_1_11", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_11_run.txt", 1300);
+  runScene(state, "Level_1_11", std::string(LEAPLING_CONTENT_DIR) + "/../tests/fixtures/level_1_11_run.txt", 1150);
 }
 BENCHMARK(BM_Level_1_11)->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -697,59 +697,51 @@ def make_level_1_9():
     lv.write("Level_1_9", 0, 8)
 
 
-L111_W, L111_H, L111_SURFACE = 116, 18, 14
+L111_W, L111_H, L111_SURFACE = 104, 18, 14
 L111_ROCK_PEN = (9, 23)            # low walls (columns) round the rock
 L111_ROCK = (16, 3.5)              # the whole rock's column and its big rock's reach either way
 L111_DUCK_PEN = (28, 39)           # low walls round the ducks
 L111_DUCKS = [(29, 33), (34, 38)]
 L111_LEDGES = [(44, 46, 13), (51, 54, 10)]  # first, last column and top row of each turtle's ledge
-L111_ARENA = (60, 79, 16)          # the rino's pit: left wall, right wall (columns) and floor row
-L111_RINO = 71
-L111_HILL = (84, 93, 11)           # plateau: first, last column, top row; steps up before it, a slope down after
-L111_CHICKEN = 91.5
+L111_PITS = [(59, 4), (90, 5)]     # (first column, width): one before the mix, one after it
+L111_MIX_PEN = (64, 71)            # low walls round the duck of the mix
+L111_MIX_LEDGE = (75, 77, 13)      # the mix's turtle, on a ledge on the path
+L111_MIX_ROCK = (84, 2.5)          # the mix's rock: column and reach
 
 
 def make_level_1_11():
-    """Rocks to break down to the small ones, ducks hopping between low walls, turtles on ledges, a rino in a
-    walled pit and a chicken that chases the hero down a slope."""
+    """Rocks, ducks and turtles, each alone first: a rock to break down to the small ones in a pen, ducks hopping
+    between low walls, a turtle on a ledge on the path and one on a ledge over it; then, past a pit, a duck, a
+    turtle and a rock one after another, and a last pit before the trophy."""
     lv = Layout(L111_W, L111_H, L111_SURFACE)
     s = L111_SURFACE
-    arena_left, arena_right, floor = L111_ARENA
-    hill_first, hill_last, hill_top = L111_HILL
-    lv.ground(0, arena_left)
-    lv.ground(arena_left + 1, arena_right - 1, floor)
-    lv.ground(arena_right, L111_W - 1)
-    lv.stones(0, 0, 0, s - 1)
-    lv.stones(L111_W - 1, L111_W - 1, 0, s - 1)
-    for x in L111_ROCK_PEN + L111_DUCK_PEN:
+    gap_ground(lv, L111_PITS)
+    for x in L111_ROCK_PEN + L111_DUCK_PEN + L111_MIX_PEN:
         lv.stones(x, x, s - 1, s - 1)
-    for first, last, top in L111_LEDGES:
+    for first, last, top in L111_LEDGES + [L111_MIX_LEDGE]:
         lv.stones(first, last, top, top)  # the first stands on the path, the second floats over it
-    lv.stones(arena_left, arena_left, s, floor - 1)
-    lv.stones(arena_right, arena_right, s, floor - 1)
-    # Steps up to the plateau, one row a column, and a slope down from it, one row every two columns.
-    for i, x in enumerate(range(hill_first - (s - hill_top), hill_first)):
-        lv.ground(x, x, s - 1 - i)
-    lv.ground(hill_first, hill_last, hill_top)
-    for i in range(2 * (s - hill_top)):
-        lv.ground(hill_last + 1 + i, hill_last + 1 + i, hill_top + 1 + i // 2)
-    lv.props = {4: "sign", 7: "flower", 25: "grass_tuft", 41: "bush", 49: "rock", 58: "grass_tuft", 106: "flower",
-                112: "sign"}
-    lv.obj("Start", "StartPoint", 3 * TILE + TILE // 2, s * TILE)
-    lv.obj("End", "EndPoint", (L111_W - 6) * TILE + TILE // 2, s * TILE)
-    lv.obj("Hero", "Hero", 3 * TILE + TILE // 2, s * TILE)
-    col, reach = L111_ROCK
-    lv.obj("Rock1", "RockEnemy", col * TILE, s * TILE,
-           props=[fprop("Big:RockEnemy.minX", reach), fprop("Big:RockEnemy.maxX", reach)])
-    for i, (first, last) in enumerate(L111_DUCKS):
+    edge_walls(lv)
+    lv.props = {4: "sign", 7: "flower", 25: "grass_tuft", 41: "bush", 49: "rock", 57: "grass_tuft", 81: "flower",
+                98: "sign"}
+    start_and_end(lv, 3, L111_W - 6)
+    pits(lv, L111_PITS)
+    for name, (col, reach) in (("Rock1", L111_ROCK), ("Rock2", L111_MIX_ROCK)):
+        lv.obj(name, "RockEnemy", col * TILE, s * TILE,
+               props=[fprop("Big:RockEnemy.minX", reach), fprop("Big:RockEnemy.maxX", reach)])
+    m0, m1 = L111_MIX_PEN
+    for i, (first, last) in enumerate(L111_DUCKS + [(m0 + 1, m1 - 1)]):
         walker(lv, "Duck%d" % (i + 1), "DuckEnemy", first, last)
-    for i, (first, last, top) in enumerate(L111_LEDGES):
+    for i, (first, last, top) in enumerate(L111_LEDGES + [L111_MIX_LEDGE]):
         assert lv.solid(first, top) and not lv.solid(first, top - 1), "ledge %d has no free top" % i
         lv.obj("Turtle%d" % (i + 1), "TurtleEnemy", (first + last + 1) * TILE // 2, top * TILE)
-    # The rino and the chicken stand with their middle half a unit above the ground: their look's height.
-    lv.obj("Rino1", "RinoEnemy", L111_RINO * TILE + TILE // 2, floor * TILE - TILE // 2)
-    lv.obj("Chicken1", "ChickenEnemy", int(L111_CHICKEN * TILE), hill_top * TILE - TILE // 2)
-    lv.obj("RespawnPoint1", "RespawnPoint", (arena_left - 2) * TILE + TILE // 2, s * TILE)
+    p = L111_PITS
+    # Star 0 over the big rock's bounce, 1 over the first pit, 2 over the last, on the bounce off the mix's rock.
+    stars(lv, [(L111_ROCK[0], s - 5), (p[0][0] + 2, s - 4), (p[1][0] + 1, s - 6)])
+    on_ledges = {x for first, last, _top in L111_LEDGES + [L111_MIX_LEDGE] for x in range(first, last + 1)}
+    coins_on_ground(lv, 5, L111_W - 7, skip=set(L111_ROCK_PEN + L111_DUCK_PEN + L111_MIX_PEN) | on_ledges | {57})
+    for first, width in L111_PITS:
+        coin_line(lv, first, first + width - 1, s - 3)
+    pickups(lv, [("Fruit", 57, s - 1), ("ArrowBundle", 26, s - 1)])
     lv.write("Level_1_11", 0, 10)
 
 
@@ -817,7 +809,7 @@ CLOCKS = {  # seconds on the level clock: about twice a good run early on, about
     "Level_1_8": 34,
     "Level_1_9": 37,
     "Level_1_10": 16,
-    "Level_1_11": 31,
+    "Level_1_11": 26,
     "Level_1_12": 29,
     "Level_1_13": 18,
     "Level_1_14": 19,
