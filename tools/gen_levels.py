@@ -719,9 +719,9 @@ def make_level_1_11():
     for x in L111_ROCK_PEN + L111_DUCK_PEN + L111_MIX_PEN:
         lv.stones(x, x, s - 1, s - 1)
     for first, last, top in L111_LEDGES + [L111_MIX_LEDGE]:
-        lv.stones(first, last, top, top)  # the first stands on the path, the second floats over it
+        lv.stones(first, last, top, top)  # the first and the mix's stand on the path, the second floats over it
     edge_walls(lv)
-    lv.props = {4: "sign", 7: "flower", 25: "grass_tuft", 41: "bush", 49: "rock", 57: "grass_tuft", 81: "flower",
+    lv.props = {4: "sign", 7: "flower", 25: "grass_tuft", 41: "bush", 49: "rock", 55: "grass_tuft", 81: "flower",
                 98: "sign"}
     start_and_end(lv, 3, L111_W - 6)
     pits(lv, L111_PITS)
