@@ -367,7 +367,8 @@ TEST_F(AccountGameTest, SignInChangesOnTheWorkerWhileTheMainThreadReadsTheSaveSt
   });
   std::set<std::string> seen;
   int reads = 0;
-  while (!done || reads < 100) {
+  // On a loaded machine the churn can end before a read catches a user: read on until the last sign-in lands.
+  while (!done || reads < 100 || (seen.empty() && reads < 5'000'000)) {
     if (auto u = auth().User()) seen.insert(u->userId());
     EXPECT_FALSE(auth().IsSaved());
     (void)auth().LinkingInProgress();
