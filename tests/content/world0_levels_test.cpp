@@ -122,7 +122,15 @@ TEST(ContentCheck, EveryWorld0LevelHasAStartAnEndThreeStarsCoinsKillZonesAndWall
   EXPECT_TRUE(problems.empty()) << problems.size() << " problem(s):" << listed(problems);
 }
 
-TEST(ContentCheck, EveryKindIsMetInWorld0) {
+// A kind of enemy, trap, platform or ground a level can hold, and the map level (1-based) where the world's plan
+// meets it first: alone there, on safe ground, before any mix uses it.
+struct Kind {
+  std::string label;
+  std::function<bool(const TiledObject&)> test;
+  int firstLevel;
+};
+
+std::vector<Kind> world0Kinds() {
   using Test = std::function<bool(const TiledObject&)>;
   auto is = [](std::string cls) -> Test { return [cls](const TiledObject& o) { return o.className == cls; }; };
   auto withBool = [](std::string cls, std::string name, bool value) -> Test {
@@ -133,43 +141,99 @@ TEST(ContentCheck, EveryKindIsMetInWorld0) {
       return o.className == "MovingPlatform" && o.properties.getInt("movingPlatformMovementDirection") == axis;
     };
   };
-  const std::vector<std::pair<std::string, Test>> kinds = {
-      {"mushroom", is("MushroomEnemy")}, {"snail", is("SnailEnemy")}, {"blue bird", is("BlueBirdEnemy")},
-      {"ghost", is("GhostEnemy")}, {"angry pig", is("AngryPigEnemy")}, {"radish", is("RadishEnemy")},
-      {"rock", is("RockEnemy")}, {"duck", is("DuckEnemy")}, {"turtle", is("TurtleEnemy")},
-      {"chicken", is("ChickenEnemy")}, {"rino", is("RinoEnemy")}, {"trunk", is("TrunkEnemy")},
-      {"bee", is("BeeEnemy")}, {"snail's shell", is("SnailsShellEnemy")},
-      {"plant", [](const TiledObject& o) { return o.className == "PlantEnemy" || o.className == "PlantEnemyRight"; }},
-      {"rock head", is("RockHead")}, {"spike head", is("SpikeHead")}, {"waypoint block", is("WaypointBlock")},
-      {"saw", is("Saw")}, {"spike", is("Spike")}, {"swinging ball", withBool("SpikedBall", "infinitiveRotation", false)},
-      {"spinning ball", withBool("SpikedBall", "infinitiveRotation", true)}, {"fire", is("Fire")},
-      {"trampoline", is("Trampoline")}, {"arrow that goes", withBool("BoostArrow", "shouldRespawn", false)},
-      {"arrow that comes back", withBool("BoostArrow", "shouldRespawn", true)}, {"portal", is("Portal")},
-      {"coin crate", is("BoxOne")}, {"bouncy crate", is("BoxTwo")}, {"star crate", is("BoxThree")},
-      {"brick", is("Brick")}, {"shuttle across", shuttle(0)}, {"lift", shuttle(1)},
-      {"orbiting platform", is("OrbitingPlatform")}, {"one-way plank", is("OneWayPlatform")},
-      {"crumbling platform", is("FallingPlatform")}, {"cloud", is("RespawnFallingPlatform")},
-      {"propeller platform", is("MovingUpFallingPlatform")}, {"sand", is("SandGround")}, {"mud", is("MudGround")},
-      {"mud wall", is("MudWall")}, {"frosted ground", is("FrostGround")},
+  auto plant = [](const TiledObject& o) { return o.className == "PlantEnemy" || o.className == "PlantEnemyRight"; };
+  return {
+      {"mushroom", is("MushroomEnemy"), 1},
+      {"snail", is("SnailEnemy"), 2},
+      {"snail's shell", is("SnailsShellEnemy"), 2},  // a stomped snail leaves it; level 7 is where it is kicked
+      {"blue bird", is("BlueBirdEnemy"), 2},
+      {"ghost", is("GhostEnemy"), 2},
+      {"rock head", is("RockHead"), 3},
+      {"spike head", is("SpikeHead"), 3},
+      {"waypoint block", is("WaypointBlock"), 3},
+      {"coin crate", is("BoxOne"), 4},
+      {"bouncy crate", is("BoxTwo"), 4},
+      {"star crate", is("BoxThree"), 4},
+      {"brick", is("Brick"), 4},
+      {"sand", is("SandGround"), 5},
+      {"mud", is("MudGround"), 5},
+      {"shuttle across", shuttle(0), 5},
+      {"lift", shuttle(1), 5},
+      {"one-way plank", is("OneWayPlatform"), 5},
+      {"trampoline", is("Trampoline"), 6},
+      {"arrow that goes", withBool("BoostArrow", "shouldRespawn", false), 6},
+      {"arrow that comes back", withBool("BoostArrow", "shouldRespawn", true), 6},
+      {"angry pig", is("AngryPigEnemy"), 7},
+      {"radish", is("RadishEnemy"), 7},
+      {"saw", is("Saw"), 8},
+      {"spike", is("Spike"), 8},
+      {"swinging ball", withBool("SpikedBall", "infinitiveRotation", false), 8},
+      {"spinning ball", withBool("SpikedBall", "infinitiveRotation", true), 8},
+      {"crumbling platform", is("FallingPlatform"), 9},
+      {"cloud", is("RespawnFallingPlatform"), 9},
+      {"propeller platform", is("MovingUpFallingPlatform"), 9},
+      {"orbiting platform", is("OrbitingPlatform"), 9},
+      {"mud wall", is("MudWall"), 9},
+      {"fire", is("Fire"), 10},
+      {"portal", is("Portal"), 10},
+      {"rock", is("RockEnemy"), 11},
+      {"duck", is("DuckEnemy"), 11},
+      {"turtle", is("TurtleEnemy"), 11},
+      {"chicken", is("ChickenEnemy"), 12},
+      {"rino", is("RinoEnemy"), 12},
+      {"plant", plant, 13},
+      {"trunk", is("TrunkEnemy"), 13},
+      {"bee", is("BeeEnemy"), 14},
+      {"frosted ground", is("FrostGround"), 14},
   };
-  const std::vector<TiledMap> maps = world0Maps();
-  std::set<std::string> met;
-  std::set<std::string> grounds;  // tile grounds: ice, one-way planks
-  for (const TiledMap& map : maps) {
-    eachObject(map, [&](const TiledObject& o) {
-      for (const auto& [label, test] : kinds)
-        if (test(o)) met.insert(label);
+}
+
+// For each kind, the map levels (1-based, in order) that hold it.
+std::vector<std::vector<int>> levelsHolding(const std::vector<Kind>& kinds, const std::vector<TiledMap>& maps) {
+  std::vector<std::vector<int>> holding(kinds.size());
+  for (size_t m = 0; m < maps.size(); ++m) {
+    std::vector<bool> here(kinds.size(), false);
+    eachObject(maps[m], [&](const TiledObject& o) {
+      for (size_t k = 0; k < kinds.size(); ++k) here[k] = here[k] || kinds[k].test(o);
     });
+    for (size_t k = 0; k < kinds.size(); ++k)
+      if (here[k]) holding[k].push_back(static_cast<int>(m) + 1);
+  }
+  return holding;
+}
+
+TEST(ContentCheck, EveryKindIsMetInWorld0) {
+  const std::vector<Kind> kinds = world0Kinds();
+  const std::vector<TiledMap> maps = world0Maps();
+  const std::vector<std::vector<int>> holding = levelsHolding(kinds, maps);
+  std::set<std::string> grounds;  // tile grounds: ice, one-way planks
+  for (const TiledMap& map : maps)
     if (const TiledTileLayer* ground = groundLayer(map))
       for (uint32_t raw : ground->gids)
         if (raw) grounds.insert(groundOf(map, raw));
-  }
   std::vector<std::string> missing;
-  for (const auto& [label, test] : kinds)
-    if (!met.count(label)) missing.push_back(label);
+  for (size_t k = 0; k < kinds.size(); ++k)
+    if (holding[k].empty()) missing.push_back(kinds[k].label);
   for (const char* tile : {"ice", "one_way"})
     if (!grounds.count(tile)) missing.push_back(std::string(tile) + " tiles");
   EXPECT_TRUE(missing.empty()) << "never met in world 0:" << listed(missing);
+}
+
+// The map reads in the plan's order: no kind turns up before the level that introduces it, and that level has it.
+TEST(ContentCheck, EachKindIsMetFirstInTheLevelThatIntroducesIt) {
+  const std::vector<Kind> kinds = world0Kinds();
+  const std::vector<TiledMap> maps = world0Maps();
+  ASSERT_EQ(maps.size(), static_cast<size_t>(kWorld0Levels));
+  const std::vector<std::vector<int>> holding = levelsHolding(kinds, maps);
+  std::vector<std::string> problems;
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    const int first = holding[k].empty() ? 0 : holding[k].front();
+    if (first != kinds[k].firstLevel)
+      problems.push_back(kinds[k].label + ": met first in " +
+                         (first ? "level " + std::to_string(first) : std::string("no level")) +
+                         ", introduced by level " + std::to_string(kinds[k].firstLevel));
+  }
+  EXPECT_TRUE(problems.empty()) << problems.size() << " out of order:" << listed(problems);
 }
 
 }  // namespace
