@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include <box2d/box2d.h>
 
@@ -12,6 +13,7 @@
 
 namespace leap {
 
+Collider2D::Collider2D() = default;
 Collider2D::Collider2D(const Collider2D& o)
     : Component(o), offset(o.offset), isTrigger(o.isTrigger), material(o.material), density(o.density), oneWay(o.oneWay) {}
 
@@ -46,6 +48,33 @@ void Collider2D::setMaterial(PhysicsMaterial2D m) {
     f->SetRestitution(m.bounciness);
   }
 }
+
+namespace {
+// FNV-1a over the bits of the shape's settings.
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  Digest& add(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
+    return *this;
+  }
+  Digest& add(Vec2 v) { return add(v.x).add(v.y); }
+  Digest& add(const std::vector<Vec2>& points) {
+    add(static_cast<float>(points.size()));
+    for (Vec2 p : points) add(p);
+    return *this;
+  }
+};
+}  // namespace
+
+uint64_t BoxCollider2D::shapeDigest() const { return Digest{}.add(offset).add(size).h; }
+uint64_t CircleCollider2D::shapeDigest() const { return Digest{}.add(offset).add(radius).h; }
+uint64_t CapsuleCollider2D::shapeDigest() const {
+  return Digest{}.add(offset).add(size).add(static_cast<float>(direction)).h;
+}
+uint64_t PolygonCollider2D::shapeDigest() const { return Digest{}.add(offset).add(points).h; }
+uint64_t EdgeCollider2D::shapeDigest() const { return Digest{}.add(offset).add(points).h; }
 
 void BoxCollider2D::buildShapes(ShapeSink& sink) const {
   const float hx = std::fabs(size.x) * 0.5f, hy = std::fabs(size.y) * 0.5f;

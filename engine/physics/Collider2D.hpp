@@ -2,6 +2,7 @@
 // Collider shapes. A collider belongs to the nearest body up its object tree (Rigidbody2D); without one it
 // gets a static body of its own that follows its transform when a script moves it.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.hpp"
@@ -21,7 +22,7 @@ struct ShapeSink;  // see PhysicsSystem.hpp
 
 class Collider2D : public Component {
  public:
-  Collider2D() = default;
+  Collider2D();
   Collider2D(const Collider2D& o);
   ~Collider2D() override;
 
@@ -51,6 +52,8 @@ class Collider2D : public Component {
 
   // Adds the collider's shape pieces (in its object's space; the sink maps them to the body). Engine use.
   virtual void buildShapes(ShapeSink& sink) const = 0;
+  // A digest of every setting buildShapes reads, so pieces built before can be told still right. Engine use.
+  virtual uint64_t shapeDigest() const = 0;
   // Its Box2D fixtures while simulated. Engine use.
   const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
 
@@ -68,6 +71,12 @@ class Collider2D : public Component {
   uint32_t id_ = 0;
   uint64_t syncedVersion_ = ~0ull;
   float key_[6] = {};  // placement relative to the owner body when the shape was built
+  // The pieces last built, with the placement and digest they were built for: a pooled object switched off and on
+  // again gets its fixtures from them without going to the heap.
+  std::vector<std::unique_ptr<b2Shape>> keptShapes_;
+  float keptKey_[6] = {};
+  uint64_t keptDigest_ = 0;
+  bool keptValid_ = false;
   int layer_ = -1;
   uint64_t movedStamp_ = 0;
   uint64_t queriedStamp_ = ~0ull;  // the step in which it last moved (or got new shapes)
@@ -88,6 +97,7 @@ class BoxCollider2D : public Collider2D {
   Vec2 size{1, 1};
   void setSize(Vec2 s) { size = s; changed(); }
   void buildShapes(ShapeSink& sink) const override;
+  uint64_t shapeDigest() const override;
 };
 
 class CircleCollider2D : public Collider2D {
@@ -96,6 +106,7 @@ class CircleCollider2D : public Collider2D {
   float radius = 0.5f;
   void setRadius(float r) { radius = r; changed(); }
   void buildShapes(ShapeSink& sink) const override;
+  uint64_t shapeDigest() const override;
 };
 
 enum class CapsuleDirection2D { Vertical = 0, Horizontal = 1 };
@@ -107,6 +118,7 @@ class CapsuleCollider2D : public Collider2D {
   CapsuleDirection2D direction = CapsuleDirection2D::Vertical;
   void setSize(Vec2 s) { size = s; changed(); }
   void buildShapes(ShapeSink& sink) const override;
+  uint64_t shapeDigest() const override;
 };
 
 // A closed outline; concave outlines are split into triangles.
@@ -116,6 +128,7 @@ class PolygonCollider2D : public Collider2D {
   std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
   void setPoints(std::vector<Vec2> p) { points = std::move(p); changed(); }
   void buildShapes(ShapeSink& sink) const override;
+  uint64_t shapeDigest() const override;
 };
 
 // An open line of segments (one-sided ground, slopes).
@@ -125,6 +138,7 @@ class EdgeCollider2D : public Collider2D {
   std::vector<Vec2> points{{-0.5f, 0}, {0.5f, 0}};
   void setPoints(std::vector<Vec2> p) { points = std::move(p); changed(); }
   void buildShapes(ShapeSink& sink) const override;
+  uint64_t shapeDigest() const override;
 };
 
 }  // namespace leap

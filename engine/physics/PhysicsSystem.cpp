@@ -313,13 +313,19 @@ void PhysicsSystem::addBody(Rigidbody2D& rb) {
   bodyListChanged_ = true;
   // Made on the next flush, so settings written right after AddComponent still count.
   dirty_ = true;
-  // Colliders below this body move onto it.
-  std::vector<Collider2D*> below = rb.gameObject().GetComponentsInChildren<Collider2D>(true);
-  for (Collider2D* c : below)
-    if (c->registered_) {
-      c->dirty_ = true;
-      dirty_ = true;
-    }
+  // Room to list every body as moved in one step (a magnet pulling many coins at once).
+  if (scriptMoved_.capacity() < bodies_.size()) scriptMoved_.reserve(std::max(bodies_.size(), 2 * scriptMoved_.capacity()));
+  if (movedBodies_.capacity() < bodies_.size()) movedBodies_.reserve(std::max(bodies_.size(), 2 * movedBodies_.capacity()));
+  // Colliders below this body move onto it (walked in place: a pooled bullet wakes without a list made for it).
+  auto markBelow = [this](auto& self, GameObject& o) -> void {
+    for (auto& comp : o.components())
+      if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->registered_) {
+        c->dirty_ = true;
+        dirty_ = true;
+      }
+    for (Transform* t : o.transform().children()) self(self, t->gameObject());
+  };
+  markBelow(markBelow, rb.gameObject());
 }
 
 void PhysicsSystem::removeBody(Rigidbody2D& rb) {
@@ -433,6 +439,8 @@ void PhysicsSystem::stockPairs(size_t n) {
   room(touching_);
   room(touchingPair_);
   room(spareNodes_);
+  room(moved_);  // every collider woken or moved in one step
+  room(moversScratch_);
   // Buckets for as many pairs at once as there are colliders: a magnet's circle reaching a row of coins would
   // otherwise grow the table in a steady frame.
   for (PairMap* pairs : {&contactPairs_, &triggerPairs_})
@@ -519,15 +527,27 @@ void PhysicsSystem::rebuild(Collider2D& c) {
   c.syncedVersion_ = ct.version();
   c.layer_ = c.gameObject().layer();
   computeKey(c, c.key_);
-  ShapeSink sink;
-  sink.m00 = c.key_[0];
-  sink.m01 = c.key_[1];
-  sink.m10 = c.key_[2];
-  sink.m11 = c.key_[3];
-  sink.tx = c.key_[4];
-  sink.ty = c.key_[5];
-  c.buildShapes(sink);
-  if (sink.shapes.empty()) return;
+  // The pieces depend only on the shape's settings and its placement on the body: when neither changed since they
+  // were last built (a pooled bullet woken again), the kept ones serve.
+  const uint64_t digest = c.shapeDigest();
+  // The same tolerance as the moved-collider check: a body turned a little rebuilds nothing there either.
+  bool samePlace = c.keptValid_;
+  for (int i = 0; i < 6 && samePlace; ++i) samePlace = std::fabs(c.keptKey_[i] - c.key_[i]) < 1e-5f;
+  if (!samePlace || c.keptDigest_ != digest) {
+    ShapeSink sink;
+    sink.m00 = c.key_[0];
+    sink.m01 = c.key_[1];
+    sink.m10 = c.key_[2];
+    sink.m11 = c.key_[3];
+    sink.tx = c.key_[4];
+    sink.ty = c.key_[5];
+    c.buildShapes(sink);
+    c.keptShapes_ = std::move(sink.shapes);
+    std::memcpy(c.keptKey_, c.key_, sizeof c.key_);
+    c.keptDigest_ = digest;
+    c.keptValid_ = true;
+  }
+  if (c.keptShapes_.empty()) return;
   b2Body* body = nullptr;
   if (c.rigidbody_) {
     body = c.rigidbody_->body_;
@@ -539,7 +559,7 @@ void PhysicsSystem::rebuild(Collider2D& c) {
     c.ownBody_ = world_->CreateBody(&def);
     body = c.ownBody_;
   }
-  for (auto& s : sink.shapes) {
+  for (auto& s : c.keptShapes_) {
     b2FixtureDef fd;
     fd.shape = s.get();
     fd.density = c.density;

@@ -101,6 +101,12 @@ TEST_F(SteadyFrame, TheBeesLevelStandingStillAllocatesNothing) {
   expectSteadyFramesAllocateNothing(*world, "Level_1_14", 60);
 }
 
+// Plants and trunks spitting at the hero by the start: every shot wakes a pooled bullet, whose body and shapes come
+// back in the next frame, one the count takes.
+TEST_F(SteadyFrame, ThePlantsLevelStandingStillAllocatesNothing) {
+  expectSteadyFramesAllocateNothing(*world, "Level_1_13", 60);
+}
+
 // Four chosen items in the bar, ready ones drawn full and a running shield draining: still nothing.
 TEST_F(SteadyFrame, AnItemBarWithARunningPowerUpAllocatesNothing) {
   PlayerPrefsHandler& store = PlayerPrefsHandler::Instance();
@@ -138,6 +144,28 @@ TEST_F(SteadyFrame, TheBeesLevelWithThreePowerUpsRunningAllocatesNothing) {
     ASSERT_TRUE(world->findObjectOfType<ItemSuperHandler>()->superActivated);
     ASSERT_TRUE(world->findObjectOfType<ItemGrabberMagnet>()->magnetActivated);
     frames(2);  // the bubble and the glow shown
+  });
+}
+
+// The plants' level with shield, super and magnet running while the trunks keep firing.
+TEST_F(SteadyFrame, ThePlantsLevelWithThreePowerUpsRunningAllocatesNothing) {
+  PlayerPrefsHandler& store = PlayerPrefsHandler::Instance();
+  store.SetItemShieldAmount(1);
+  store.SetItemSuperAmount(1);
+  store.SetItemMagnetAmount(1);
+  store.SetSelectedLevelItems1(std::string("item_shield"));
+  store.SetSelectedLevelItems2(std::string("item_super"));
+  store.SetSelectedLevelItems3(std::string("item_magnet"));
+  expectSteadyFramesAllocateNothing(*world, "Level_1_13", 60, [this] {
+    ActivatedItemsDisplayManager* bar = world->findObjectOfType<ActivatedItemsDisplayManager>();
+    ASSERT_NE(bar, nullptr);
+    bar->OnShieldItemClick();
+    bar->OnSuperItemClick();
+    bar->OnMagnetItemClick();
+    ASSERT_TRUE(world->findObjectOfType<ItemShieldHandler>()->shieldActivated);
+    ASSERT_TRUE(world->findObjectOfType<ItemSuperHandler>()->superActivated);
+    ASSERT_TRUE(world->findObjectOfType<ItemGrabberMagnet>()->magnetActivated);
+    frames(2);
   });
 }
 
@@ -233,6 +261,79 @@ TEST(SteadyTriggers, AWalkerBesideAMovingPlatformAllocatesNothing) {
   EXPECT_EQ(gAllocations.load(), 0);
   EXPECT_GT(walker->transform().position().x, 4.0f);
   EXPECT_GT(lift->position().x, 4.0f);
+}
+
+// Counts a pooled bullet's meetings of both kinds without touching the heap itself.
+class BulletHits : public Component {
+  LEAP_COMPONENT(BulletHits)
+ public:
+  int hits = 0, enters = 0;
+  void OnCollisionEnter2D(const Collision2D&) override { ++hits; }
+  void OnTriggerEnter2D(Collider2D&) override { ++enters; }
+};
+
+// A pooled bullet (a dynamic body with its box) and a pooled coin (a bare trigger on a body of its own) switched
+// off and on again, over and over: once both have been built, waking them takes nothing from the heap, in the frame
+// they wake or in the ones after, and the woken bullet still falls through the coin and lands on the ground.
+TEST(SteadyColliders, PooledObjectsSwitchedOffAndOnAgainAllocateNothing) {
+  World w;
+  GameObject* ground = w.createObject("Ground");
+  ground->AddComponent<BoxCollider2D>()->size = {20, 1};
+  GameObject* coin = w.createObject("Coin");
+  coin->transform().setPosition(Vec2{0, 3});
+  auto* coinCircle = coin->AddComponent<CircleCollider2D>();
+  coinCircle->radius = 0.3f;
+  coinCircle->isTrigger = true;
+  GameObject* bullet = w.createObject("Bullet");
+  auto* rb = bullet->AddComponent<Rigidbody2D>();
+  rb->sleepMode = RigidbodySleepMode2D::NeverSleep;
+  bullet->AddComponent<BoxCollider2D>()->size = {0.4f, 0.4f};
+  BulletHits* hits = bullet->AddComponent<BulletHits>();
+  bullet->SetActive(false);
+  coin->SetActive(false);
+  const float dt = w.time().fixedDeltaTime;
+  w.frame(dt);
+  // Wakes both, lets the bullet fall onto the ground and puts both back to sleep.
+  auto shot = [&] {
+    bullet->transform().setPosition(Vec2{0, 5});
+    coin->SetActive(true);
+    bullet->SetActive(true);
+    for (int f = 0; f < 90; ++f) w.frame(dt);
+    bullet->SetActive(false);
+    coin->SetActive(false);
+    w.frame(dt);
+  };
+  shot();  // the first wake builds the shapes and sizes the lists
+  EXPECT_EQ(hits->hits, 1);
+  EXPECT_EQ(hits->enters, 1);
+  constexpr int kShots = 25;
+  gAllocations = 0;
+  gCounting = true;
+  for (int i = 0; i < kShots; ++i) shot();
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  // Every shot met the coin once and landed once, resting on the ground where the first did.
+  EXPECT_EQ(hits->hits, 1 + kShots);
+  EXPECT_EQ(hits->enters, 1 + kShots);
+  bullet->SetActive(true);
+  w.frame(dt);
+  EXPECT_NEAR(bullet->transform().position().y, 0.5f + 0.2f, 0.05f);
+  EXPECT_EQ(w.system<PhysicsSystem>().triggerPairCount(), 0u);
+}
+
+// A collider whose size changes while it is switched off comes back with the new size, not the kept one.
+TEST(SteadyColliders, AColliderResizedWhileSwitchedOffComesBackResized) {
+  World w;
+  GameObject* crate = w.createObject("Crate");
+  auto* box = crate->AddComponent<BoxCollider2D>();
+  w.frame(w.time().fixedDeltaTime);
+  EXPECT_EQ(Physics2D::OverlapCircle({1.5f, 0}, 0.05f), nullptr);
+  crate->SetActive(false);
+  w.frame(w.time().fixedDeltaTime);
+  box->size = {4, 1};  // written straight into the field, as a scene file or a script would
+  crate->SetActive(true);
+  w.frame(w.time().fixedDeltaTime);
+  EXPECT_EQ(Physics2D::OverlapCircle({1.5f, 0}, 0.05f), box);
 }
 
 // A one-way plank lets the hero through and then holds it again at every pass: after the first, none of that
