@@ -530,10 +530,8 @@ void PhysicsSystem::rebuild(Collider2D& c) {
   // The pieces depend only on the shape's settings and its placement on the body: when neither changed since they
   // were last built (a pooled bullet woken again), the kept ones serve.
   const uint64_t digest = c.shapeDigest();
-  // The same tolerance as the moved-collider check: a body turned a little rebuilds nothing there either.
-  bool samePlace = c.keptValid_;
-  for (int i = 0; i < 6 && samePlace; ++i) samePlace = std::fabs(c.keptKey_[i] - c.key_[i]) < 1e-5f;
-  if (!samePlace || c.keptDigest_ != digest) {
+  // Only an exact match serves, so the fixtures are the very ones a fresh build would make.
+  if (!c.keptValid_ || c.keptDigest_ != digest || std::memcmp(c.keptKey_, c.key_, sizeof c.key_) != 0) {
     ShapeSink sink;
     sink.m00 = c.key_[0];
     sink.m01 = c.key_[1];

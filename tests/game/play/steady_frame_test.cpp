@@ -287,6 +287,7 @@ TEST(SteadyColliders, PooledObjectsSwitchedOffAndOnAgainAllocateNothing) {
   GameObject* bullet = w.createObject("Bullet");
   auto* rb = bullet->AddComponent<Rigidbody2D>();
   rb->sleepMode = RigidbodySleepMode2D::NeverSleep;
+  rb->freezeRotation = true;  // as the game's bullets: each wakes at the turn it was built at
   bullet->AddComponent<BoxCollider2D>()->size = {0.4f, 0.4f};
   BulletHits* hits = bullet->AddComponent<BulletHits>();
   bullet->SetActive(false);
