@@ -2,6 +2,7 @@
 // Behaviour components: what the runtime calls on a scene object, and what a component may ask of the runtime.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Ref.hpp"
@@ -60,7 +61,8 @@ class Component {
   template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
   template <typename T> T* GetComponentInParent() const;
   template <typename T> std::vector<T*> GetComponents() const;
-  bool CompareTag(const std::string& tag) const;
+  // A view: a tag written in place, however long, is compared without making a string.
+  bool CompareTag(std::string_view tag) const;
 
   // --- routines (see Routine.hpp) ---
   // Starts a routine owned by this component; it runs at once to its first wait. Returns its id (0 if it ended).

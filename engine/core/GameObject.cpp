@@ -224,7 +224,7 @@ void Component::setEnabled(bool enabled) {
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInHierarchy(); }
-bool Component::CompareTag(const std::string& tag) const { return object_->CompareTag(tag); }
+bool Component::CompareTag(std::string_view tag) const { return object_->CompareTag(tag); }
 
 uint64_t Component::StartCoroutine(Routine routine) { return World::current().startRoutine(*this, "", std::move(routine)); }
 uint64_t Component::StartCoroutine(const std::string& name, Routine routine) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -94,7 +95,7 @@ class GameObject {
   void setName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) { tag_ = std::move(t); }
-  bool CompareTag(const std::string& t) const { return tag_ == t; }
+  bool CompareTag(std::string_view t) const { return tag_ == t; }
   int layer() const { return layer_; }
   void setLayer(int l) {
     layer_ = l;

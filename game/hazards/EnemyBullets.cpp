@@ -67,8 +67,7 @@ void EnemyBullet::FixedUpdate() {
 void EnemyBullet::OnTriggerEnter2D(Collider2D& other) {
   if (!gameObject().activeInHierarchy()) return;  // removed earlier in this step
   GameObject& hit = other.gameObject();
-  static const std::string kStompable = "FromTopHitableEnemy";  // too long to make on the stack at every hit
-  if (hit.CompareTag(kStompable)) return;
+  if (hit.CompareTag("FromTopHitableEnemy")) return;
   if (hit.CompareTag("Player")) {
     // A collider switched off or removed while inside may never report its exit.
     std::erase_if(inside_, [](const Ref<Collider2D>& c) { return !c || !c->simulatedNow(); });

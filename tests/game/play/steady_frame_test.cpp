@@ -263,6 +263,26 @@ TEST(SteadyTriggers, AWalkerBesideAMovingPlatformAllocatesNothing) {
   EXPECT_GT(lift->position().x, 4.0f);
 }
 
+// A hit asks the struck object's tag against one written in place; the stompable enemies' tag is longer than a
+// string's own buffer, so a compare that made a string for it would take from the heap at every hit.
+TEST(SteadyTags, ALongTagWrittenInPlaceIsComparedWithoutTheHeap) {
+  World w;
+  GameObject* enemy = w.createObject("Enemy");
+  enemy->setTag("FromTopHitableEnemy");
+  const Component* part = enemy->AddComponent<BoxCollider2D>();
+  int matches = 0;
+  gAllocations = 0;
+  gCounting = true;
+  for (int i = 0; i < 50; ++i) {
+    matches += enemy->CompareTag("FromTopHitableEnemy");
+    matches += part->CompareTag("FromTopHitableEnemy");
+    matches += enemy->CompareTag("FromTopHitableEnemyToo");
+  }
+  gCounting = false;
+  EXPECT_EQ(gAllocations.load(), 0);
+  EXPECT_EQ(matches, 100);
+}
+
 // Counts a pooled bullet's meetings of both kinds without touching the heap itself.
 class BulletHits : public Component {
   LEAP_COMPONENT(BulletHits)
