@@ -124,9 +124,9 @@ TEST_F(SteadyFrame, AnItemBarWithARunningPowerUpAllocatesNothing) {
   });
 }
 
-// The bees' level with shield, super and magnet running at once (the super circle and the magnet circle
-// sweeping the level and its coins, stingers falling, three fills draining): still nothing.
-TEST_F(SteadyFrame, TheBeesLevelWithThreePowerUpsRunningAllocatesNothing) {
+// Shield, super and magnet running at once on `level` (the super circle and the magnet circle sweeping the level
+// and its coins, the shooters' bullets flying, three fills draining): still nothing.
+void expectThreePowerUpsAllocateNothing(World& world, const char* level) {
   PlayerPrefsHandler& store = PlayerPrefsHandler::Instance();
   store.SetItemShieldAmount(1);
   store.SetItemSuperAmount(1);
@@ -134,39 +134,27 @@ TEST_F(SteadyFrame, TheBeesLevelWithThreePowerUpsRunningAllocatesNothing) {
   store.SetSelectedLevelItems1(std::string("item_shield"));
   store.SetSelectedLevelItems2(std::string("item_super"));
   store.SetSelectedLevelItems3(std::string("item_magnet"));
-  expectSteadyFramesAllocateNothing(*world, "Level_1_14", 60, [this] {
-    ActivatedItemsDisplayManager* bar = world->findObjectOfType<ActivatedItemsDisplayManager>();
+  expectSteadyFramesAllocateNothing(world, level, 60, [&world] {
+    ActivatedItemsDisplayManager* bar = world.findObjectOfType<ActivatedItemsDisplayManager>();
     ASSERT_NE(bar, nullptr);
     bar->OnShieldItemClick();
     bar->OnSuperItemClick();
     bar->OnMagnetItemClick();
-    ASSERT_TRUE(world->findObjectOfType<ItemShieldHandler>()->shieldActivated);
-    ASSERT_TRUE(world->findObjectOfType<ItemSuperHandler>()->superActivated);
-    ASSERT_TRUE(world->findObjectOfType<ItemGrabberMagnet>()->magnetActivated);
-    frames(2);  // the bubble and the glow shown
+    ASSERT_TRUE(world.findObjectOfType<ItemShieldHandler>()->shieldActivated);
+    ASSERT_TRUE(world.findObjectOfType<ItemSuperHandler>()->superActivated);
+    ASSERT_TRUE(world.findObjectOfType<ItemGrabberMagnet>()->magnetActivated);
+    for (int i = 0; i < 2; ++i) world.frame(1.0f / 60);  // the bubble and the glow shown
   });
 }
 
-// The plants' level with shield, super and magnet running while the trunks keep firing.
+// Stingers falling through the coins by the start.
+TEST_F(SteadyFrame, TheBeesLevelWithThreePowerUpsRunningAllocatesNothing) {
+  expectThreePowerUpsAllocateNothing(*world, "Level_1_14");
+}
+
+// The trunks keep firing while the circles sweep.
 TEST_F(SteadyFrame, ThePlantsLevelWithThreePowerUpsRunningAllocatesNothing) {
-  PlayerPrefsHandler& store = PlayerPrefsHandler::Instance();
-  store.SetItemShieldAmount(1);
-  store.SetItemSuperAmount(1);
-  store.SetItemMagnetAmount(1);
-  store.SetSelectedLevelItems1(std::string("item_shield"));
-  store.SetSelectedLevelItems2(std::string("item_super"));
-  store.SetSelectedLevelItems3(std::string("item_magnet"));
-  expectSteadyFramesAllocateNothing(*world, "Level_1_13", 60, [this] {
-    ActivatedItemsDisplayManager* bar = world->findObjectOfType<ActivatedItemsDisplayManager>();
-    ASSERT_NE(bar, nullptr);
-    bar->OnShieldItemClick();
-    bar->OnSuperItemClick();
-    bar->OnMagnetItemClick();
-    ASSERT_TRUE(world->findObjectOfType<ItemShieldHandler>()->shieldActivated);
-    ASSERT_TRUE(world->findObjectOfType<ItemSuperHandler>()->superActivated);
-    ASSERT_TRUE(world->findObjectOfType<ItemGrabberMagnet>()->magnetActivated);
-    frames(2);
-  });
+  expectThreePowerUpsAllocateNothing(*world, "Level_1_13");
 }
 
 // Counts the coin's meetings without touching the heap itself.
